@@ -1,0 +1,111 @@
+// The console: the screen operations, the prompt, and the pacing of the
+// display during long work.
+//
+// Every operation changes the screen model; the display shows the model at a
+// bounded frame rate during long work, and completely before every wait for
+// the keyboard and at every ending.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/clock.h"
+#include "console/display.h"
+#include "console/format_template.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+
+namespace lbcv {
+
+class Console {
+ public:
+  // At most this often a frame is shown while the program works (25 a second).
+  static constexpr std::chrono::milliseconds kFrameInterval{40};
+
+  Console(Display& display, Keyboard& keyboard, Clock& clock, bool utf8);
+
+  void ClearScreen();
+  void SetColours(int foreground, int background);
+  void PlaceCursor(int row, int column);
+  void PrintText(std::string_view text);
+  void EndLine();
+  void PrintNumber(std::int64_t number);
+  // Writes the template with the values set into its fields, then ends the line.
+  void PrintFormatted(const FormatTemplate& format, FieldValue value);
+  void PrintFormatted(const FormatTemplate& format, FieldValue first, FieldValue second);
+  void SoundBell();
+
+  // Shows the prompt and returns the converted answer (asks again after a
+  // malformed one). Raises "Input past end of file" when a scripted standard
+  // input has ended, and SignalEnding for a signal that arrives meanwhile.
+  std::string AskText(std::string_view prompt);
+  // As AskText, but an ended scripted input counts as an empty answer.
+  std::string AskTextOrEnd(std::string_view prompt);
+
+  // A progress figure that long loops redraw for every line: a template line
+  // at a fixed place. Drawing it into the model is put off until anything else
+  // is drawn, a frame is due, or the screen is looked at; the result is the
+  // same screen as drawing every update at once.
+  void PrintFormattedAt(int slot, int row, int column, const FormatTemplate& format,
+                        FieldValue value);
+  static constexpr int kProgressSlots = 4;
+
+  // Called before each step of a long loop: raises SignalEnding for a pending
+  // ending signal, and shows a frame when one is due.
+  void Step() {
+    if (++steps_ >= kStepsPerClockLook) SlowStep();
+  }
+
+  // Brings the display up to date (before a wait, at an ending).
+  void Present();
+  // Throws away type-ahead (the failure report).
+  void DiscardTypeAhead();
+  // Waits for one key when answers are typed, shows nothing.
+  void WaitForKey();
+  // Shows the final screen and gives the terminal back. False when writing failed.
+  bool Finalize();
+
+  bool Interactive() const { return keyboard_.Interactive(); }
+  bool LiveDisplay() const { return display_.Live(); }
+  const Screen& Model();
+  int BellCount() const { return bells_; }
+
+ private:
+  static constexpr int kStepsPerClockLook = 256;
+
+  struct Deferred {
+    int row = 0;
+    int column = 0;
+    const FormatTemplate* format = nullptr;
+    FieldValue value{std::int64_t{0}};
+    std::uint64_t order = 0;  // 0: nothing pending
+  };
+
+  void SlowStep();
+  void Materialize() {
+    if (anyDeferred_) DrawDeferred();
+  }
+  void DrawDeferred();
+  void CheckSignal();
+  void ShowAnswerLine(class LineEditor& editor, int originRow, int originColumn,
+                      std::size_t& shownCells);
+  std::string ReadAnswer(std::string_view prompt, bool endIsEmpty);
+
+  Display& display_;
+  Keyboard& keyboard_;
+  Clock& clock_;
+  bool utf8_;
+  Screen screen_;
+  std::string scratch_;
+  std::array<Deferred, kProgressSlots> deferred_{};
+  bool anyDeferred_ = false;
+  std::uint64_t deferredOrder_ = 0;
+  int steps_ = 0;
+  std::chrono::steady_clock::time_point lastFrame_{};
+  int bells_ = 0;
+};
+
+}  // namespace lbcv

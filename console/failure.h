@@ -1,0 +1,52 @@
+// The run-time failures the program can meet, and how a failure travels.
+//
+// A failure is raised where it happens as a RuntimeFailure value carrying its
+// number; the driver catches it, closes every channel and shows the report.
+// No layer below the driver ever calls up into it.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+#include <string_view>
+
+namespace lbcv {
+
+enum class FailureCode : int {
+  IllegalFunctionCall = 5,
+  Overflow = 6,
+  TypeMismatch = 13,
+  OutOfStringSpace = 14,
+  DeviceFault = 25,
+  BadFileNameOrNumber = 52,
+  FileNotFound = 53,
+  BadFileMode = 54,
+  FileAlreadyOpen = 55,
+  DeviceIOError = 57,
+  DiskFull = 61,
+  InputPastEndOfFile = 62,
+  BadFileName = 64,
+  TooManyFiles = 67,
+  DeviceUnavailable = 68,
+  PermissionDenied = 70,
+  DiskNotReady = 71,
+  DiskMediaError = 72,
+  PathFileAccessError = 75,
+  PathNotFound = 76,
+};
+
+// The message of a failure number, exactly as the report shows it.
+std::string_view FailureMessage(FailureCode code);
+
+struct RuntimeFailure {
+  FailureCode code;
+  // The place of failure, shown as the report's address "SSSS:OOOO": the
+  // segment is a hash of the source file, the offset its line, so that each
+  // place keeps its address from build to build.
+  std::uint16_t segment;
+  std::uint16_t offset;
+};
+
+[[noreturn]] void RaiseFailure(FailureCode code,
+                               std::source_location where = std::source_location::current());
+
+}  // namespace lbcv

@@ -1,0 +1,46 @@
+// Turns the bytes that a terminal sends into keys.
+//
+// The sequences of xterm-compatible terminals, the Linux console, rxvt and
+// tmux are a table; modifier forms (ESC [ 1 ; m X, ESC [ n ; m ~) are expanded
+// from templates. Feed bytes as they arrive; a sequence that is still partial
+// waits for more, or for EscapeTimeout when nothing more comes.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/key.h"
+
+namespace lbcv {
+
+class KeyDecoder {
+ public:
+  // erase: the terminal's VERASE byte, also read as Backspace (besides 127 and 8).
+  // utf8: whether the locale is UTF-8, so that multi-byte characters are one key.
+  KeyDecoder(unsigned char erase, bool utf8);
+
+  // Adds bytes that the terminal sent.
+  void Feed(std::string_view bytes);
+  // The next complete key, if the bytes fed so far hold one.
+  std::optional<Key> Next();
+  // True while the bytes held are the start of a sequence that may still complete.
+  bool Partial() const;
+  // Called when `elapsed` has passed since the last byte arrived while Partial():
+  // once it reaches the Esc wait, a lone Esc becomes Escape and an incomplete
+  // sequence becomes one Refused key (its bytes used up).
+  void EscapeTimeout(std::chrono::milliseconds elapsed);
+
+  static constexpr std::chrono::milliseconds kEscapeWait{50};
+
+ private:
+  std::string pending_;
+  unsigned char erase_;
+  bool utf8_;
+  std::deque<Key> ready_;
+  void Decode(bool timedOut);
+};
+
+}  // namespace lbcv

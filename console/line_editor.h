@@ -1,0 +1,37 @@
+// The answer line being typed: a pure state machine that takes keys and
+// changes the line, the editing position and the mode. It never writes to
+// the terminal; the console shows its state after the prompt.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "console/key.h"
+
+namespace lbcv {
+
+class LineEditor {
+ public:
+  static constexpr std::size_t kMaxBytes = 255;  // the answer's limit, in bytes
+
+  enum class Outcome { Changed, Bell, Enter };
+
+  Outcome Apply(const Key& key);
+
+  // The typed characters, each the bytes of one screen cell.
+  const std::vector<std::string>& Characters() const { return characters_; }
+  // The bytes of the whole line.
+  std::string Text() const;
+  // The editing position, in characters, 0 to Characters().size().
+  std::size_t Position() const { return position_; }
+  bool InsertMode() const { return insert_; }
+
+ private:
+  std::vector<std::string> characters_;
+  std::size_t bytes_ = 0;
+  std::size_t position_ = 0;
+  bool insert_ = false;
+};
+
+}  // namespace lbcv

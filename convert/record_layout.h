@@ -1,0 +1,38 @@
+// The label record file's layout: one fixed-length record per label, a
+// 40-character header and the 8 label lines, each introduced by the group
+// separator and padded with blanks to MaxLineLength.
+//
+// This is the one definition of the layout; the converter writes by it and
+// lbcv-records reads by it.
+#pragma once
+
+#include <cstdint>
+
+namespace lbcv::record_layout {
+
+inline constexpr char kRecordSeparator = 30;  // position 1 of every header
+inline constexpr char kGroupSeparator = 29;   // in front of every label line
+inline constexpr int kHeaderLength = 40;
+inline constexpr int kLinesPerLabel = 8;
+
+// Header positions, counted from 1 as in the record's description.
+inline constexpr int kSequencePosition = 3;   // 9 characters, right-justified
+inline constexpr int kSequenceWidth = 9;
+inline constexpr int kZipPosition = 12;       // 10 characters, left-justified
+inline constexpr int kZipWidth = 10;
+inline constexpr int kZerosPosition = 22;     // positions 22 to 26 hold "0"
+inline constexpr int kZerosWidth = 5;
+inline constexpr int kFlagPosition = 27;      // "1" when line 1 starts with six asterisks
+inline constexpr int kBlanksPosition = 28;    // 13 blanks to position 40
+
+// 40 + 8 x (L + 1).
+constexpr std::int64_t RecordLength(std::int64_t maxLineLength) {
+  return kHeaderLength + kLinesPerLabel * (maxLineLength + 1);
+}
+
+// Position (from 1) of the group separator in front of line i (1 to 8).
+constexpr std::int64_t LineFieldPosition(int line, std::int64_t maxLineLength) {
+  return 41 + (line - 1) * (maxLineLength + 1);
+}
+
+}  // namespace lbcv::record_layout

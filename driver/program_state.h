@@ -1,0 +1,42 @@
+// The program-wide state: every value that lives for the whole run, under the
+// names by which the phases know it, and the console and channels they use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/console.h"
+#include "convert/label_lines.h"
+#include "files/channels.h"
+
+namespace lbcv {
+
+struct ProgramState {
+  ProgramState(Console& console, ChannelTable& channels) : Screen(console), Channels(channels) {}
+
+  Console& Screen;
+  ChannelTable& Channels;
+
+  LabelLineArray LabelLines{};
+  bool DebugMode = false;
+  std::string RecordHeader;    // 40 characters; the blank header between labels
+  std::string GroupSeparator;  // the one character 29
+  // Counts and sizes are 64-bit, so that files of 2 GiB and more count right.
+  std::int64_t LabelCount = 0;
+  std::int64_t InputFileSize = 0;
+  std::int64_t InputLineCount = 0;
+  std::int64_t BytesProcessed = 0;
+  bool EndOfLabels = false;
+  std::string InputFileName;
+  std::string OutputFileName;
+  std::int32_t MaxLineLength = 0;
+  std::int64_t RecordSize = 0;
+  std::string ZipField;
+  std::int64_t FreeBytes = 0;  // shared by the two file dialogs
+
+  // Working texts of record composition, kept so that their storage is reused.
+  std::string RecordBody;
+  std::string OutputRecord;
+};
+
+}  // namespace lbcv
