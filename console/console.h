@@ -31,6 +31,8 @@ class Console {
   void SetColours(int foreground, int background);
   void PlaceCursor(int row, int column);
   void PrintText(std::string_view text);
+  // Writes the text character by character, without the fit test of PrintText.
+  void WriteText(std::string_view text);
   void EndLine();
   void PrintNumber(std::int64_t number);
   // Writes the template with the values set into its fields, then ends the line.
@@ -45,13 +47,15 @@ class Console {
   // As AskText, but an ended scripted input counts as an empty answer.
   std::string AskTextOrEnd(std::string_view prompt);
 
-  // A progress figure that long loops redraw for every line: a template line
-  // at a fixed place. Drawing it into the model is put off until anything else
-  // is drawn, a frame is due, or the screen is looked at; the result is the
-  // same screen as drawing every update at once.
+  // Progress figures that long loops redraw for every line: a template line,
+  // or a text line, at a fixed place. Drawing them into the model is put off
+  // until anything else is drawn, a frame is due, or the screen is looked at;
+  // they are then drawn in the order of their last update, so the screen and
+  // the cursor come out as if every update had been drawn at once.
   void PrintFormattedAt(int slot, int row, int column, const FormatTemplate& format,
                         FieldValue value);
-  static constexpr int kProgressSlots = 4;
+  void PrintTextAt(int slot, int row, int column, std::string_view text);
+  static constexpr int kProgressSlots = 5;
 
   // Called before each step of a long loop: raises SignalEnding for a pending
   // ending signal, and shows a frame when one is due.
@@ -79,8 +83,9 @@ class Console {
   struct Deferred {
     int row = 0;
     int column = 0;
-    const FormatTemplate* format = nullptr;
+    const FormatTemplate* format = nullptr;  // null: a text line
     FieldValue value{std::int64_t{0}};
+    std::string text;
     std::uint64_t order = 0;  // 0: nothing pending
   };
 
@@ -90,8 +95,7 @@ class Console {
   }
   void DrawDeferred();
   void CheckSignal();
-  void ShowAnswerLine(class LineEditor& editor, int originRow, int originColumn,
-                      std::size_t& shownCells);
+  std::string EditAnswerLine();
   std::string ReadAnswer(std::string_view prompt, bool endIsEmpty);
 
   Display& display_;

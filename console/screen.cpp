@@ -28,6 +28,12 @@ void Screen::PlaceCursor(int row, int column) {
   ++generation_;
 }
 
+void Screen::RestoreCursor(int row, int column) {
+  cursorRow_ = std::clamp(row, 1, kRows);
+  cursorColumn_ = std::clamp(column, 1, kColumns + 1);
+  ++generation_;
+}
+
 void Screen::WrapIfPending() {
   if (PendingWrap()) EndLine();
 }
@@ -72,6 +78,7 @@ void Screen::ScrollUp() {
   blank.foreground = foreground_;
   blank.background = background_;
   std::fill_n(cells_.begin() + Index(kScrollRows, 1), kColumns, blank);
+  ++scrollCount_;
 }
 
 void Screen::PrintNumber(std::int64_t number) {

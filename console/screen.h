@@ -39,6 +39,8 @@ class Screen {
   void SetColours(int foreground, int background);
   // Cancels a pending wrap. Row 1..25, column 1..80.
   void PlaceCursor(int row, int column);
+  // Puts the cursor back where CursorRow/CursorColumn said, a pending wrap (column 81) included.
+  void RestoreCursor(int row, int column);
   // Writes the text at the cursor, ending the line first when it does not fit
   // the rest of the row and the cursor is not at column 1.
   void PrintText(std::string_view text);
@@ -66,6 +68,9 @@ class Screen {
   // The bytes of a row's cells, trailing blanks removed.
   std::string RowText(int row) const;
 
+  // How often rows 1 to 24 have scrolled, so that a caller can follow its text up.
+  std::uint64_t ScrollCount() const { return scrollCount_; }
+
   // Grows with every change, so that a display can tell an unchanged screen at once.
   std::uint64_t Generation() const { return generation_; }
 
@@ -83,6 +88,7 @@ class Screen {
   std::uint8_t background_ = 0;
   bool cursorVisible_ = false;
   std::uint64_t generation_ = 0;
+  std::uint64_t scrollCount_ = 0;
 };
 
 }  // namespace lbcv

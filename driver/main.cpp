@@ -1,2 +1,85 @@
 // lbcv: converts a label print file into a label record file for tape.
-int main() { return 0; }
+//
+// main sets up the platform (descriptors, locale, signals, the terminal or
+// the scripted streams), runs the program, and ends the process the way the
+// run ended: with its exit status, or by the signal that stopped it.
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/line_keyboard.h"
+#include "console/signals.h"
+#include "console/terminal.h"
+#include "console/terminal_display.h"
+#include "console/terminal_keyboard.h"
+#include "console/text_display.h"
+#include "driver/command_line.h"
+#include "driver/driver.h"
+#include "driver/usage.h"
+#include "files/channels.h"
+#include "files/probes.h"
+#include "files/system_calls.h"
+
+namespace {
+
+constexpr int kCannotDraw = 2;
+// A run that would end with 0 but whose final screen could not be written.
+constexpr int kScreenNotWritten = 57;
+
+int Run(int argc, char** argv) {
+  using namespace lbcv;
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    std::fwrite(UsageText().data(), 1, UsageText().size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::fwrite(VersionText().data(), 1, VersionText().size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  EnsureStandardDescriptors();
+  const bool utf8 = Utf8Locale();
+  const bool keysFromTerminal = isatty(STDIN_FILENO) == 1;
+  const bool screenOnTerminal = isatty(STDOUT_FILENO) == 1;
+  if (screenOnTerminal && !TerminalCanBeDrawnOn()) {
+    std::fputs(
+        "lbcv: this terminal has no cursor addressing (TERM is unset or \"dumb\"); run it in a "
+        "terminal such as xterm, or with standard input and output redirected\n",
+        stderr);
+    return kCannotDraw;
+  }
+  InstallSignalHandlers();
+  TerminalGuard guard;
+  if (keysFromTerminal) guard.EnterRawMode(STDIN_FILENO);
+
+  std::unique_ptr<Keyboard> keyboard;
+  if (keysFromTerminal) {
+    keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, guard.EraseCharacter(), utf8);
+  } else {
+    keyboard = std::make_unique<LineKeyboard>(STDIN_FILENO);
+  }
+  std::unique_ptr<Display> display;
+  if (screenOnTerminal) {
+    display = std::make_unique<TerminalDisplay>(STDOUT_FILENO, IsColorDisplay() == -1, utf8);
+  } else {
+    display = std::make_unique<TextDisplay>(STDOUT_FILENO);
+  }
+  SteadyClock clock;
+  Console console(*display, *keyboard, clock, utf8);
+  ChannelTable channels(RealSystemCalls());
+  ProgramState state(console, channels);
+  state.DebugMode = DebugModeRequested(CommandLineText(argc, argv));
+
+  const Ending ending = RunProgram(state);
+  const bool shown = console.Finalize();
+  guard.Restore();
+  if (ending.signalNumber != 0) EndBySignal(ending.signalNumber);
+  if (!shown && ending.exitStatus == 0) return kScreenNotWritten;
+  return ending.exitStatus;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return Run(argc, argv); }

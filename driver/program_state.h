@@ -37,6 +37,7 @@ struct ProgramState {
   // Working texts of record composition, kept so that their storage is reused.
   std::string RecordBody;
   std::string OutputRecord;
+  std::string BlockSizeHint;  // row 18 after every record
 };
 
 }  // namespace lbcv

@@ -1,0 +1,254 @@
+// The console's operations over the screen model, the prompt, and the pacing
+// of the display during long work.
+#include "console/console.h"
+
+#include <algorithm>
+
+#include "console/answer.h"
+#include "console/ending.h"
+#include "console/failure.h"
+#include "console/line_editor.h"
+#include "console/signals.h"
+#include "console/utf8.h"
+
+namespace lbcv {
+
+Console::Console(Display& display, Keyboard& keyboard, Clock& clock, bool utf8)
+    : display_(display), keyboard_(keyboard), clock_(clock), utf8_(utf8) {}
+
+void Console::ClearScreen() {
+  Materialize();
+  screen_.ClearScreen();
+}
+
+void Console::SetColours(int foreground, int background) {
+  Materialize();
+  screen_.SetColours(foreground, background);
+}
+
+void Console::PlaceCursor(int row, int column) {
+  Materialize();
+  screen_.PlaceCursor(row, column);
+}
+
+void Console::PrintText(std::string_view text) {
+  Materialize();
+  screen_.PrintText(text);
+}
+
+void Console::WriteText(std::string_view text) {
+  Materialize();
+  screen_.WriteText(text);
+}
+
+void Console::EndLine() {
+  Materialize();
+  screen_.EndLine();
+}
+
+void Console::PrintNumber(std::int64_t number) {
+  Materialize();
+  screen_.PrintNumber(number);
+}
+
+void Console::PrintFormatted(const FormatTemplate& format, FieldValue value) {
+  Materialize();
+  scratch_.clear();
+  const FieldValue values[] = {value};
+  format.Format(scratch_, values);
+  screen_.WriteText(scratch_);
+  screen_.EndLine();
+}
+
+void Console::PrintFormatted(const FormatTemplate& format, FieldValue first, FieldValue second) {
+  Materialize();
+  scratch_.clear();
+  const FieldValue values[] = {first, second};
+  format.Format(scratch_, values);
+  screen_.WriteText(scratch_);
+  screen_.EndLine();
+}
+
+void Console::SoundBell() {
+  ++bells_;
+  display_.Bell();
+}
+
+void Console::PrintFormattedAt(int slot, int row, int column, const FormatTemplate& format,
+                               FieldValue value) {
+  Deferred& deferred = deferred_[static_cast<std::size_t>(slot)];
+  deferred.row = row;
+  deferred.column = column;
+  deferred.format = &format;
+  deferred.value = value;
+  deferred.order = ++deferredOrder_;
+  anyDeferred_ = true;
+}
+
+void Console::PrintTextAt(int slot, int row, int column, std::string_view text) {
+  Deferred& deferred = deferred_[static_cast<std::size_t>(slot)];
+  deferred.row = row;
+  deferred.column = column;
+  deferred.format = nullptr;
+  if (deferred.text != text) deferred.text.assign(text);
+  deferred.order = ++deferredOrder_;
+  anyDeferred_ = true;
+}
+
+void Console::DrawDeferred() {
+  anyDeferred_ = false;
+  std::array<Deferred*, kProgressSlots> pending{};
+  std::size_t count = 0;
+  for (Deferred& deferred : deferred_) {
+    if (deferred.order != 0) pending[count++] = &deferred;
+  }
+  std::sort(pending.begin(), pending.begin() + static_cast<long>(count),
+            [](const Deferred* a, const Deferred* b) { return a->order < b->order; });
+  for (std::size_t i = 0; i < count; ++i) {
+    Deferred& deferred = *pending[i];
+    deferred.order = 0;
+    screen_.PlaceCursor(deferred.row, deferred.column);
+    if (deferred.format != nullptr) {
+      scratch_.clear();
+      const FieldValue values[] = {deferred.value};
+      deferred.format->Format(scratch_, values);
+      screen_.WriteText(scratch_);
+    } else {
+      screen_.PrintText(deferred.text);
+    }
+    screen_.EndLine();
+  }
+}
+
+void Console::CheckSignal() {
+  if (int signal = PendingSignal(); signal != 0) {
+    Materialize();
+    throw SignalEnding{signal};
+  }
+}
+
+void Console::SlowStep() {
+  steps_ = 0;
+  CheckSignal();
+  if (!display_.Live()) return;
+  if (clock_.Now() - lastFrame_ >= kFrameInterval) Present();
+}
+
+void Console::Present() {
+  Materialize();
+  display_.Present(screen_);
+  lastFrame_ = clock_.Now();
+}
+
+const Screen& Console::Model() {
+  Materialize();
+  return screen_;
+}
+
+std::string Console::AskText(std::string_view prompt) { return ReadAnswer(prompt, false); }
+
+std::string Console::AskTextOrEnd(std::string_view prompt) { return ReadAnswer(prompt, true); }
+
+std::string Console::ReadAnswer(std::string_view prompt, bool endIsEmpty) {
+  while (true) {
+    Materialize();
+    screen_.WriteText(prompt);
+    std::string line;
+    if (keyboard_.Interactive()) {
+      line = EditAnswerLine();
+    } else {
+      Present();
+      CheckSignal();
+      std::optional<std::string> next = keyboard_.NextLine();
+      CheckSignal();
+      if (!next && !endIsEmpty) RaiseFailure(FailureCode::InputPastEndOfFile);
+      if (next) line = std::move(*next);
+      // The answer is echoed as if typed, then Enter is taken as pressed.
+      for (std::string_view character : SplitCharacters(line, utf8_)) screen_.WriteCell(character);
+      screen_.EndLine();
+    }
+    ConvertedAnswer answer = ConvertAnswerLine(line);
+    if (!answer.malformed) return std::move(answer.text);
+    screen_.EndLine();
+    screen_.WriteText("Redo from start");
+    screen_.EndLine();
+  }
+}
+
+namespace {
+
+// Where a typed answer starts, as a cell index counted from row 1, column 1
+// (80 cells to a row). A prompt that ended at column 80 leaves a pending wrap:
+// the answer then starts on the next row, taken by the first character typed.
+struct AnswerOrigin {
+  long index;
+  bool pending;
+
+  // The cursor just behind `cells` typed characters; a line that ends at
+  // column 80 leaves a pending wrap, as printed text does.
+  void PlaceAfter(Screen& screen, std::size_t cells) const {
+    const long end = index + static_cast<long>(cells);
+    if (end > 0 && end % Screen::kColumns == 0 && (cells > 0 || pending)) {
+      screen.RestoreCursor(static_cast<int>(end / Screen::kColumns), Screen::kColumns + 1);
+    } else {
+      screen.RestoreCursor(static_cast<int>(end / Screen::kColumns + 1),
+                           static_cast<int>(end % Screen::kColumns + 1));
+    }
+  }
+};
+
+}  // namespace
+
+// Lets the operator type the answer with the editing keys, showing the line
+// after the prompt as it changes; the cursor stands at the editing position.
+std::string Console::EditAnswerLine() {
+  AnswerOrigin origin{(screen_.CursorRow() - 1) * Screen::kColumns + screen_.CursorColumn() - 1,
+                      screen_.PendingWrap()};
+  std::size_t shown = 0;
+  LineEditor editor;
+  while (true) {
+    if (shown > 0 || !editor.Characters().empty()) {
+      // The line's characters, then blanks over what a longer line left.
+      const std::uint64_t scrollsBefore = screen_.ScrollCount();
+      origin.PlaceAfter(screen_, 0);
+      for (const std::string& character : editor.Characters()) screen_.WriteCell(character);
+      for (std::size_t i = editor.Characters().size(); i < shown; ++i) screen_.WriteCell(" ");
+      shown = editor.Characters().size();
+      origin.index -= static_cast<long>(screen_.ScrollCount() - scrollsBefore) * Screen::kColumns;
+    }
+    origin.PlaceAfter(screen_, editor.Position());
+    screen_.SetCursorVisible(true);
+    Present();
+    CheckSignal();
+    std::optional<Key> key = keyboard_.NextKey();
+    if (!key) {
+      CheckSignal();
+      continue;
+    }
+    const LineEditor::Outcome outcome = editor.Apply(*key);
+    if (outcome == LineEditor::Outcome::Bell) SoundBell();
+    if (outcome == LineEditor::Outcome::Enter) break;
+  }
+  screen_.SetCursorVisible(false);
+  origin.PlaceAfter(screen_, editor.Position());
+  screen_.EndLine();
+  return editor.Text();
+}
+
+void Console::DiscardTypeAhead() { keyboard_.DiscardTypeAhead(); }
+
+void Console::WaitForKey() {
+  if (!keyboard_.Interactive()) return;
+  Present();
+  while (PendingSignal() == 0) {
+    if (keyboard_.NextKey()) return;
+  }
+}
+
+bool Console::Finalize() {
+  Materialize();
+  screen_.SetCursorVisible(false);
+  return display_.Finalize(screen_);
+}
+
+}  // namespace lbcv

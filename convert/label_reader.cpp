@@ -1,0 +1,63 @@
+// The label reader. Its progress rows are drawn through the console's
+// deferred figures: a million labels must not cost a million screen updates.
+#include "convert/label_reader.h"
+
+#include "console/format_template.h"
+
+namespace lbcv {
+
+namespace {
+
+const FormatTemplate kLabelRow{"Label:         #########, "};
+const FormatTemplate kInputLineRow{"Input Line:    #########,"};
+const FormatTemplate kPercentRow{"Percent Processed:  ###.##%"};
+
+// The console's progress slots of the conversion (record output uses 3 and 4).
+constexpr int kLabelSlot = 0;
+constexpr int kInputLineSlot = 1;
+constexpr int kPercentSlot = 2;
+
+constexpr std::string_view kLabelsPrinted = "LABELS PRINTED";
+
+char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+bool IsTrailerLine(std::string_view line) {
+  if (line.find(":\\") != std::string_view::npos) return true;
+  if (line.size() < kLabelsPrinted.size()) return false;
+  const std::size_t lastStart = line.size() - kLabelsPrinted.size();
+  for (std::size_t start = 0; start <= lastStart; ++start) {
+    if (UpperLetter(line[start]) != 'L') continue;
+    std::size_t i = 1;
+    while (i < kLabelsPrinted.size() && UpperLetter(line[start + i]) == kLabelsPrinted[i]) ++i;
+    if (i == kLabelsPrinted.size()) return true;
+  }
+  return false;
+}
+
+void ReadLabel(ProgramState& state) {
+  Console& screen = state.Screen;
+  ++state.LabelCount;
+  screen.PrintFormattedAt(kLabelSlot, 7, 5, kLabelRow, state.LabelCount);
+  if (state.LabelCount > 1) {
+    for (std::string& line : state.LabelLines) line.clear();
+  }
+  for (std::size_t i = 1; i <= 8; ++i) {
+    screen.Step();
+    ++state.InputLineCount;
+    screen.PrintFormattedAt(kInputLineSlot, 9, 5, kInputLineRow, state.InputLineCount);
+    std::string& line = state.LabelLines[i];
+    state.Channels.ReadLine(ChannelTable::kInputChannel, line);
+    state.BytesProcessed += static_cast<std::int64_t>(line.size());
+    // A file cut to nothing while it is read has no percentage to show.
+    const std::int64_t length = state.Channels.ChannelLength(ChannelTable::kInputChannel);
+    const double percent =
+        length == 0 ? 0.0
+                    : static_cast<double>(state.BytesProcessed) / static_cast<double>(length) * 100;
+    screen.PrintFormattedAt(kPercentSlot, 12, 5, kPercentRow, percent);
+    if (IsTrailerLine(line)) state.EndOfLabels = true;
+  }
+}
+
+}  // namespace lbcv

@@ -1,0 +1,18 @@
+// The label reader: the next 8 lines of the label print file, the counts and
+// the progress rows of the conversion, and the trailer test.
+#pragma once
+
+#include <string_view>
+
+#include "driver/program_state.h"
+
+namespace lbcv {
+
+// Reads 8 lines into LabelLines 1 to 8, counts the label, the lines and their
+// characters, draws rows 7, 9 and 12, and marks a trailer group in EndOfLabels.
+void ReadLabel(ProgramState& state);
+
+// The label printer's trailer: ":\" anywhere, or "LABELS PRINTED" in any case.
+bool IsTrailerLine(std::string_view line);
+
+}  // namespace lbcv

@@ -1,0 +1,63 @@
+// The input file dialog, rows 3 to 6 of the screen below the title.
+#include "files/input_file_dialog.h"
+
+#include <string>
+
+#include "console/answer.h"
+#include "console/ending.h"
+#include "console/format_template.h"
+#include "files/probes.h"
+
+namespace lbcv {
+
+namespace {
+
+const FormatTemplate kFreeSpace{" with #########, bytes free"};
+const FormatTemplate kFileSize{"########, bytes"};
+
+void Blank(Console& screen, int row, int width) {
+  screen.PlaceCursor(row, 5);
+  screen.PrintText(std::string(static_cast<std::size_t>(width), ' '));
+  screen.EndLine();
+}
+
+}  // namespace
+
+void SelectInputFile(ProgramState& state) {
+  Console& screen = state.Screen;
+  while (true) {
+    const std::string drive = CurrentDriveLetter();
+    screen.PlaceCursor(3, 5);
+    screen.PrintText(drive + ": is the current Drive");
+    state.FreeBytes = DriveFreeBytes(drive);
+    screen.PrintFormatted(kFreeSpace, state.FreeBytes);
+
+    screen.PlaceCursor(5, 5);
+    state.InputFileName = screen.AskText("Input File:  ");
+    Blank(screen, 6, 70);
+
+    if (state.InputFileName.empty()) {
+      screen.SoundBell();
+      screen.PlaceCursor(6, 5);
+      const std::string answer = screen.AskText("Quit?  ");
+      if (AnswerContains(answer, 'Y') || AnswerContains(answer, 'Q')) throw FinishRequest{};
+      Blank(screen, 6, 40);
+      continue;
+    }
+    if (FileExists(state.InputFileName) == 0) {
+      screen.SoundBell();
+      screen.PlaceCursor(6, 5);
+      screen.PrintText("File can not be located.");
+      screen.EndLine();
+      continue;
+    }
+    state.Channels.OpenForInput(state.InputFileName, ChannelTable::kInputChannel);
+    state.InputFileSize = state.Channels.ChannelLength(ChannelTable::kInputChannel);
+    screen.PlaceCursor(5, 60);
+    screen.PrintFormatted(kFileSize, state.InputFileSize);
+    Blank(screen, 6, 20);
+    return;
+  }
+}
+
+}  // namespace lbcv

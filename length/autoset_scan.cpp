@@ -1,0 +1,71 @@
+// The autoset scan. It reads at file speed: its progress rows are drawn
+// through the console's deferred figures, at the display's frame rate.
+#include "length/autoset_scan.h"
+
+#include <string>
+
+#include "console/answer.h"
+#include "console/ending.h"
+#include "console/format_template.h"
+
+namespace lbcv {
+
+namespace {
+
+const FormatTemplate kLineRow{"Line:         ########,"};
+const FormatTemplate kLabelRow{"Label:  #######,"};
+const FormatTemplate kProcessedRow{"Processed:        ##.##%"};
+const FormatTemplate kMaxRow{"Max:        ####"};
+
+constexpr int kLineSlot = 0;
+constexpr int kLabelSlot = 1;
+constexpr int kProcessedSlot = 2;
+constexpr int kMaxSlot = 3;
+
+}  // namespace
+
+void AutosetScan(ProgramState& state) {
+  Console& screen = state.Screen;
+  ChannelTable& channels = state.Channels;
+  constexpr int input = ChannelTable::kInputChannel;
+
+  state.MaxLineLength = 0;
+  std::int64_t characterTotal = 0;
+  screen.PlaceCursor(15, 5);
+  screen.PrintText("Determining Line Lengths ... Please Wait ...");
+  screen.EndLine();
+  const std::int64_t fileLength = channels.ChannelLength(input);
+
+  std::string line;
+  while (!channels.AtEnd(input)) {
+    screen.Step();
+    ++state.InputLineCount;
+    screen.PrintFormattedAt(kLineSlot, 17, 5, kLineRow, state.InputLineCount);
+    screen.PrintFormattedAt(kLabelSlot, 17, 40, kLabelRow,
+                            static_cast<double>(state.InputLineCount / 8));
+    channels.ReadLine(input, line);
+    characterTotal += static_cast<std::int64_t>(line.size());
+    const double percent =
+        fileLength == 0
+            ? 0.0
+            : static_cast<double>(characterTotal) / static_cast<double>(fileLength) * 100;
+    screen.PrintFormattedAt(kProcessedSlot, 18, 5, kProcessedRow, percent);
+    if (static_cast<std::int64_t>(line.size()) > state.MaxLineLength) {
+      state.MaxLineLength = static_cast<std::int32_t>(line.size());
+    }
+    screen.PrintFormattedAt(kMaxSlot, 18, 40, kMaxRow, std::int64_t{state.MaxLineLength});
+  }
+  // The same open file back at its start: a file renamed or replaced meanwhile
+  // cannot take its place.
+  channels.Rewind(input);
+
+  screen.PlaceCursor(20, 5);
+  if (AnswerContains(screen.AskText("Press <enter> to continue . . ."), 'Q')) throw FinishRequest{};
+  for (int row = 15; row <= 20; ++row) {
+    screen.PlaceCursor(row, 5);
+    screen.PrintText(std::string(74, ' '));
+    screen.EndLine();
+  }
+}
+
+}  // namespace lbcv

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds lbcv and runs every test: a warnings-as-errors build, then the same
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+jobs=$(nproc)
+run_suite() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja -DLBCV_WERROR=ON "$@" >/dev/null
+  ninja -C "$dir"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" </dev/null
+}
+
+echo "== build and test (warnings are errors)"
+run_suite build
+echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  run_suite build-asan -DLBCV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

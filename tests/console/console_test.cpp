@@ -1,0 +1,187 @@
+// The console: deferred progress figures, the frame-rate bound, and the prompt
+// as the operator and a script see it.
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "console/failure.h"
+#include "tests/support/console_fakes.h"
+
+namespace lbcv {
+namespace {
+
+using testing::FakeDisplay;
+using testing::ManualClock;
+using testing::ScriptedKeys;
+using testing::ScriptedLines;
+using testing::Typed;
+
+void ExpectSameScreen(const Screen& a, const Screen& b) {
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    EXPECT_EQ(a.RowText(row), b.RowText(row)) << "row " << row;
+  }
+  EXPECT_EQ(a.CursorRow(), b.CursorRow());
+  EXPECT_EQ(a.CursorColumn(), b.CursorColumn());
+}
+
+struct Rig {
+  FakeDisplay display;
+  ScriptedLines keyboard{{}};
+  ManualClock clock;
+  Console console{display, keyboard, clock, false};
+};
+
+TEST(ConsoleDeferredFigures, GiveTheScreenOfDrawingEveryUpdate) {
+  const FormatTemplate label{"Label:         #########, "};
+  const FormatTemplate line{"Input Line:    #########,"};
+  const FormatTemplate percent{"Percent Processed:  ###.##%"};
+  Rig deferred;
+  Rig direct;
+  auto drawDirect = [&](int row, const FormatTemplate& format, FieldValue value) {
+    direct.console.PlaceCursor(row, 5);
+    direct.console.PrintFormatted(format, value);
+  };
+  std::int64_t lines = 0;
+  for (std::int64_t labelCount = 1; labelCount <= 3; ++labelCount) {
+    deferred.console.PrintFormattedAt(0, 7, 5, label, labelCount);
+    drawDirect(7, label, labelCount);
+    for (int i = 1; i <= 8; ++i) {
+      ++lines;
+      deferred.console.PrintFormattedAt(1, 9, 5, line, lines);
+      drawDirect(9, line, lines);
+      if (labelCount == 3 && i == 5) break;  // a read that fails: the percentage stays behind
+      const double figure = static_cast<double>(lines) * 4.2;
+      deferred.console.PrintFormattedAt(2, 12, 5, percent, figure);
+      drawDirect(12, percent, figure);
+    }
+  }
+  ExpectSameScreen(deferred.console.Model(), direct.console.Model());
+  EXPECT_EQ(direct.console.Model().CursorRow(), 10);  // behind row 9, drawn last
+
+  // Anything else drawn first brings the figures in, in the order of their last update.
+  deferred.console.PrintText("*Break*");
+  direct.console.PrintText("*Break*");
+  ExpectSameScreen(deferred.console.Model(), direct.console.Model());
+}
+
+TEST(ConsoleDeferredFigures, TextLinesKeepTheFitTestOfPrintText) {
+  Rig deferred;
+  Rig direct;
+  const std::string hint = "If a tape block size is to be specified, it should be 288 bytes";
+  deferred.console.PrintTextAt(3, 18, 5, hint);
+  deferred.console.PrintTextAt(4, 19, 5, "OR a multiple there of.");
+  direct.console.PlaceCursor(18, 5);
+  direct.console.PrintText(hint);
+  direct.console.EndLine();
+  direct.console.PlaceCursor(19, 5);
+  direct.console.PrintText("OR a multiple there of.");
+  direct.console.EndLine();
+  ExpectSameScreen(deferred.console.Model(), direct.console.Model());
+}
+
+TEST(ConsoleFrames, AreBoundedByTheFrameIntervalDuringLongWork) {
+  FakeDisplay display(/*live=*/true);
+  ScriptedLines keyboard{{}};
+  ManualClock clock;
+  Console console(display, keyboard, clock, false);
+  const FormatTemplate line{"Line:         ########,"};
+  // One million steps over 2 seconds of clock time.
+  for (std::int64_t i = 1; i <= 1'000'000; ++i) {
+    if (i % 500 == 0) clock.Advance(std::chrono::milliseconds(1));
+    console.PrintFormattedAt(0, 17, 5, line, i);
+    console.Step();
+  }
+  EXPECT_GE(display.presents, 40);  // the progress is seen moving
+  EXPECT_LE(display.presents, 2000 / 40 + 1);
+
+  FakeDisplay pipe(/*live=*/false);
+  Console headless(pipe, keyboard, clock, false);
+  for (int i = 0; i < 100'000; ++i) {
+    clock.Advance(std::chrono::milliseconds(1));
+    headless.Step();
+  }
+  EXPECT_EQ(pipe.presents, 0);  // nothing is drawn where nobody sees it
+}
+
+TEST(ConsolePrompt, ScriptedAnswerIsEchoedAndEndsTheLine) {
+  FakeDisplay display;
+  ScriptedLines keyboard{{"  labels.prn  "}};
+  ManualClock clock;
+  Console console(display, keyboard, clock, false);
+  console.PlaceCursor(5, 5);
+  EXPECT_EQ(console.AskText("Input File:  "), "labels.prn");
+  EXPECT_EQ(console.Model().RowText(5), "    Input File:    labels.prn");
+  EXPECT_EQ(console.Model().CursorRow(), 6);
+  EXPECT_EQ(console.Model().CursorColumn(), 1);
+}
+
+TEST(ConsolePrompt, MalformedAnswerAsksAgainBelowRedoFromStart) {
+  FakeDisplay display;
+  ScriptedLines keyboard{{"a,b", "\"a,b\""}};
+  ManualClock clock;
+  Console console(display, keyboard, clock, false);
+  console.PlaceCursor(6, 5);
+  EXPECT_EQ(console.AskText("Quit?  "), "a,b");
+  const Screen& screen = console.Model();
+  EXPECT_EQ(screen.RowText(6), "    Quit?  a,b");
+  EXPECT_EQ(screen.RowText(7), "");
+  EXPECT_EQ(screen.RowText(8), "Redo from start");
+  EXPECT_EQ(screen.RowText(9), "Quit?  \"a,b\"");
+  EXPECT_EQ(screen.CursorRow(), 10);
+}
+
+TEST(ConsolePrompt, EndedScriptIsInputPastEndOfFileUnlessTheAnswerIsUnused) {
+  FakeDisplay display;
+  ScriptedLines keyboard{{}};
+  ManualClock clock;
+  Console console(display, keyboard, clock, false);
+  try {
+    console.AskText("Input File:  ");
+    FAIL() << "an ended script must not give an answer";
+  } catch (const RuntimeFailure& failure) {
+    EXPECT_EQ(failure.code, FailureCode::InputPastEndOfFile);
+  }
+  EXPECT_EQ(console.AskTextOrEnd("Press <Enter> to exit . . ."), "");
+}
+
+TEST(ConsolePrompt, TypedLineIsShownAsItIsEditedAndEnterEndsTheLine) {
+  FakeDisplay display;
+  std::vector<Key> keys = Typed("abcdef");
+  keys.push_back(Key{KeyCode::Escape, {}});  // the whole line goes: its cells are blanked
+  for (const Key& key : Typed("xy")) keys.push_back(key);
+  keys.push_back(Key{KeyCode::Home, {}});
+  keys.push_back(Key{KeyCode::Enter, {}});
+  ScriptedKeys keyboard(keys);
+  ManualClock clock;
+  Console console(display, keyboard, clock, false);
+  console.PlaceCursor(8, 5);
+  EXPECT_EQ(console.AskText("Output File:  "), "xy");
+  const Screen& screen = console.Model();
+  EXPECT_EQ(screen.RowText(8), "    Output File:  xy");
+  EXPECT_EQ(screen.CursorRow(), 9);  // Enter ends the line from the editing position
+  EXPECT_FALSE(screen.CursorVisible());
+  EXPECT_GT(display.presents, 5);  // every change is shown before the next key
+}
+
+TEST(ConsolePrompt, AnswerThatReachesColumn80LeavesNoEmptyRow) {
+  FakeDisplay display;
+  // "Input File:  " from column 5 ends at column 17: 63 characters fill the row.
+  ScriptedKeys keyboard(Typed(std::string(63, 'n')));
+  ManualClock clock;
+  Console console(display, keyboard, clock, false);
+  console.PlaceCursor(5, 5);
+  EXPECT_EQ(console.AskText("Input File:  "), std::string(63, 'n'));
+  EXPECT_EQ(console.Model().CursorRow(), 6);
+
+  ScriptedKeys longer(Typed(std::string(70, 'm')));
+  Console wrapped(display, longer, clock, false);
+  wrapped.PlaceCursor(5, 5);
+  wrapped.AskText("Input File:  ");
+  EXPECT_EQ(wrapped.Model().RowText(6), std::string(7, 'm'));
+  EXPECT_EQ(wrapped.Model().CursorRow(), 7);
+}
+
+}  // namespace
+}  // namespace lbcv

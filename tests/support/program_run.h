@@ -1,0 +1,83 @@
+// A whole run of the program in-process: scripted answers, the real channels
+// on files in a private temporary directory, the final screen and status.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "driver/driver.h"
+#include "files/channels.h"
+#include "files/system_calls.h"
+#include "tests/support/console_fakes.h"
+
+namespace lbcv::testing {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lbcv-test-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(File(name), std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(File(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(File(name)); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct RunResult {
+  Ending ending;
+  std::vector<std::string> rows;  // rows 1 to 25, index 0 is row 1
+  int cursorRow = 0;
+  int cursorColumn = 0;
+  int bells = 0;
+  std::size_t answersLeft = 0;
+
+  const std::string& Row(int row) const { return rows[static_cast<std::size_t>(row - 1)]; }
+};
+
+inline RunResult RunWithAnswers(std::vector<std::string> answers, bool debugMode = false) {
+  FakeDisplay display;
+  ScriptedLines keyboard(std::move(answers));
+  ManualClock clock;
+  Console console(display, keyboard, clock, false);
+  ChannelTable channels(RealSystemCalls());
+  ProgramState state(console, channels);
+  state.DebugMode = debugMode;
+  RunResult result;
+  result.ending = RunProgram(state);
+  const Screen& screen = console.Model();
+  for (int row = 1; row <= Screen::kRows; ++row) result.rows.push_back(screen.RowText(row));
+  result.cursorRow = screen.CursorRow();
+  result.cursorColumn = screen.CursorColumn();
+  result.bells = console.BellCount();
+  result.answersLeft = keyboard.Left();
+  return result;
+}
+
+// The bytes of a label print file: every line ended by CR LF.
+inline std::string PrintFile(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+}  // namespace lbcv::testing
