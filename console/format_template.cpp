@@ -10,7 +10,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <system_error>
+#include <utility>
+#include <variant>
 
 #include "console/failure.h"
 
