@@ -8,7 +8,7 @@ namespace lbcv {
 
 struct ConvertedAnswer {
   bool malformed = false;  // a comma outside quotes, or text after a closing quote
-  std::string text;
+  std::string text;        // empty when malformed
 };
 
 // Leading spaces skipped; a double quote starts a quoted answer (to the next
