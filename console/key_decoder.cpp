@@ -51,22 +51,59 @@ struct Template {
 };
 
 constexpr Template kTemplates[] = {
-    {"[D", KeyCode::Left},      {"[1;_D", KeyCode::Left},   {"OD", KeyCode::Left},
-    {"O_D", KeyCode::Left},     {"O1;_D", KeyCode::Left},   {"[C", KeyCode::Right},
-    {"[1;_C", KeyCode::Right},  {"OC", KeyCode::Right},     {"O_C", KeyCode::Right},
-    {"O1;_C", KeyCode::Right},  {"[H", KeyCode::Home},      {"[1;_H", KeyCode::Home},
-    {"OH", KeyCode::Home},      {"O_H", KeyCode::Home},     {"O1;_H", KeyCode::Home},
-    {"[F", KeyCode::End},       {"[1;_F", KeyCode::End},    {"OF", KeyCode::End},
-    {"O_F", KeyCode::End},      {"O1;_F", KeyCode::End},    {"[1~", KeyCode::Home},
-    {"[1;_~", KeyCode::Home},   {"[7~", KeyCode::Home},     {"[7;_~", KeyCode::Home},
-    {"[4~", KeyCode::End},      {"[4;_~", KeyCode::End},    {"[8~", KeyCode::End},
-    {"[8;_~", KeyCode::End},    {"[2~", KeyCode::Insert},   {"[2;_~", KeyCode::Insert},
-    {"[3~", KeyCode::Delete},   {"[3;_~", KeyCode::Delete}, {"Od", KeyCode::CtrlLeft},
-    {"Oc", KeyCode::CtrlRight}, {"[d", KeyCode::Left},      {"[c", KeyCode::Right},
-    {"[7$", KeyCode::Home},     {"[8$", KeyCode::End},      {"[2$", KeyCode::Insert},
-    {"[3$", KeyCode::Delete},   {"[8^", KeyCode::CtrlEnd},  {"[8@", KeyCode::CtrlEnd},
-    {"[4^", KeyCode::CtrlEnd},  {"[2^", KeyCode::Insert},   {"[2@", KeyCode::Insert},
-    {"[3^", KeyCode::Delete},   {"[3@", KeyCode::Delete},   {"OM", KeyCode::Enter},
+    // xterm and tmux, in normal and in application cursor mode, with the modifier
+    // forms of xterm and of older xterms.
+    {"[D", KeyCode::Left},
+    {"[1;_D", KeyCode::Left},
+    {"OD", KeyCode::Left},
+    {"O_D", KeyCode::Left},
+    {"O1;_D", KeyCode::Left},
+    {"[C", KeyCode::Right},
+    {"[1;_C", KeyCode::Right},
+    {"OC", KeyCode::Right},
+    {"O_C", KeyCode::Right},
+    {"O1;_C", KeyCode::Right},
+    {"[H", KeyCode::Home},
+    {"[1;_H", KeyCode::Home},
+    {"OH", KeyCode::Home},
+    {"O_H", KeyCode::Home},
+    {"O1;_H", KeyCode::Home},
+    {"[F", KeyCode::End},
+    {"[1;_F", KeyCode::End},
+    {"OF", KeyCode::End},
+    {"O_F", KeyCode::End},
+    {"O1;_F", KeyCode::End},
+    // The editing keypad: xterm, the Linux console (1 and 4) and rxvt (7 and 8).
+    {"[1~", KeyCode::Home},
+    {"[1;_~", KeyCode::Home},
+    {"[7~", KeyCode::Home},
+    {"[7;_~", KeyCode::Home},
+    {"[4~", KeyCode::End},
+    {"[4;_~", KeyCode::End},
+    {"[8~", KeyCode::End},
+    {"[8;_~", KeyCode::End},
+    {"[2~", KeyCode::Insert},
+    {"[2;_~", KeyCode::Insert},
+    {"[3~", KeyCode::Delete},
+    {"[3;_~", KeyCode::Delete},
+    // rxvt: Ctrl+arrows, Shift+arrows, and Shift ($), Ctrl (^), Ctrl+Shift (@) on the keypad.
+    {"Od", KeyCode::CtrlLeft},
+    {"Oc", KeyCode::CtrlRight},
+    {"[d", KeyCode::Left},
+    {"[c", KeyCode::Right},
+    {"[7$", KeyCode::Home},
+    {"[8$", KeyCode::End},
+    {"[2$", KeyCode::Insert},
+    {"[3$", KeyCode::Delete},
+    {"[4^", KeyCode::CtrlEnd},
+    {"[8^", KeyCode::CtrlEnd},
+    {"[8@", KeyCode::CtrlEnd},
+    {"[2^", KeyCode::Insert},
+    {"[2@", KeyCode::Insert},
+    {"[3^", KeyCode::Delete},
+    {"[3@", KeyCode::Delete},
+    // The keypad's Enter in application keypad mode.
+    {"OM", KeyCode::Enter},
 };
 
 // A named key pressed with Ctrl: its Ctrl form where the editor has one.
@@ -127,6 +164,7 @@ KeyCode LookUp(std::string_view sequence) {
   return found->key;
 }
 
+// The byte classes of ECMA-48 control sequences: parameters, intermediates, the final byte.
 bool IsParameterByte(unsigned char byte) {
   return byte >= 0x30 && byte <= 0x3F;
 }

@@ -17,6 +17,8 @@ class LineEditor {
 
   enum class Outcome { Changed, Bell, Enter };
 
+  // Bell: the key was refused and nothing changed. A key with nothing to do
+  // (Left at the start, Del at the end) is taken quietly, as Changed.
   Outcome Apply(const Key& key);
 
   // The typed characters, each the bytes of one screen cell.
