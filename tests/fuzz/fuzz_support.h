@@ -1,0 +1,90 @@
+// What the fuzz targets share: a check that stops the run with a message, a
+// reader that takes typed values from the front of the fuzz input, and a
+// scratch file on a memory file system.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace lbcv::fuzz {
+
+// A broken property: say which, and end the run so that libFuzzer keeps the input.
+[[noreturn]] inline void Broken(std::string_view what) {
+  std::fprintf(stderr, "property broken: %.*s\n", static_cast<int>(what.size()), what.data());
+  std::abort();
+}
+
+inline void Require(bool holds, std::string_view what) {
+  if (!holds) Broken(what);
+}
+
+// The fuzz input read from its front: a few control bytes, then the rest as data.
+class InputReader {
+ public:
+  InputReader(const std::uint8_t* data, std::size_t size)
+      : rest_(reinterpret_cast<const char*>(data), size) {}
+
+  // The next byte, or 0 once the input is used up.
+  std::uint8_t Byte() {
+    if (rest_.empty()) return 0;
+    auto byte = static_cast<std::uint8_t>(rest_.front());
+    rest_.remove_prefix(1);
+    return byte;
+  }
+  // The next n bytes as an unsigned number, little end first.
+  std::uint64_t Bits(int bytes) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i) value |= std::uint64_t{Byte()} << (8 * i);
+    return value;
+  }
+  // Up to n bytes as a text.
+  std::string_view Text(std::size_t n) {
+    std::string_view text = rest_.substr(0, n);
+    rest_.remove_prefix(text.size());
+    return text;
+  }
+  std::string_view Rest() const { return rest_; }
+
+ private:
+  std::string_view rest_;
+};
+
+// A file that lives as long as the process, rewritten for every input. On
+// /dev/shm where there is one, so that no input touches a disk.
+class ScratchFile {
+ public:
+  ScratchFile() {
+    std::filesystem::path dir = std::filesystem::exists("/dev/shm")
+                                    ? std::filesystem::path("/dev/shm")
+                                    : std::filesystem::temp_directory_path();
+    std::string pattern = (dir / "lbcv-fuzz-XXXXXX").string();
+    int descriptor = mkstemp(pattern.data());
+    Require(descriptor >= 0, "a scratch file can be made");
+    close(descriptor);
+    path_ = pattern;
+  }
+  ~ScratchFile() { std::filesystem::remove(path_); }
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  void Write(std::string_view bytes) const {
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    Require(static_cast<bool>(out.flush()), "the scratch file is written");
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace lbcv::fuzz
