@@ -192,6 +192,10 @@ void ChannelTable::CheckOutputTarget(const struct stat& info) const {
       RaiseFailure(FailureCode::FileAlreadyOpen);
     }
   }
+  // A device (/dev/null, a terminal) may be shared with them: a stream of
+  // records destroys nothing there, and `lbcv < answers > /dev/null` naming
+  // /dev/null as the output is a fair dry run.
+  if (S_ISCHR(info.st_mode)) return;
   for (int standard : {STDIN_FILENO, STDOUT_FILENO}) {
     struct stat held {};
     if (system_.Fstat(standard, held) == 0 && SameFile(info, held.st_dev, held.st_ino)) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -113,8 +114,10 @@ enum class Call { Open, Read, Write, Close, Fstat, Stat, Ftruncate, Lseek, Statv
 // they are given and then fail with ENOSPC.
 class FaultySystem : public SystemCalls {
  public:
-  // Every later call of `call` fails with `error`, after `succeeding` more calls succeed.
-  void Fail(Call call, int error, int succeeding = 0) { faults_[call] = {succeeding, error}; }
+  // After `succeeding` more calls of `call` succeed, the next `times` of them fail with `error`.
+  void Fail(Call call, int error, int succeeding = 0, int times = INT_MAX) {
+    faults_[call] = {succeeding, times, error};
+  }
   void Heal(Call call) { faults_.erase(call); }
   int Count(Call call) const {
     auto found = counts_.find(call);
@@ -190,6 +193,7 @@ class FaultySystem : public SystemCalls {
  private:
   struct Fault {
     int succeeding;
+    int times;
     int error;
   };
 
@@ -197,11 +201,14 @@ class FaultySystem : public SystemCalls {
     ++counts_[call];
     auto found = faults_.find(call);
     if (found == faults_.end()) return 0;
-    if (found->second.succeeding > 0) {
-      --found->second.succeeding;
+    Fault& fault = found->second;
+    if (fault.succeeding > 0) {
+      --fault.succeeding;
       return 0;
     }
-    return found->second.error;
+    if (fault.times == 0) return 0;
+    --fault.times;
+    return fault.error;
   }
 
   std::map<Call, Fault> faults_;
