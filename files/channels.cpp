@@ -446,9 +446,9 @@ void ChannelTable::CloseAllChannels() {
   if (first) throw *first;
 }
 
-void ChannelTable::Fail(int channel, int error, std::source_location where) {
+void ChannelTable::Fail(int channel, int error, const char* file, int line) {
   channels_[channel].reset();
-  RaiseFailure(FailureFor(error, Operation::Transfer), where);
+  RaiseFailure(FailureFor(error, Operation::Transfer), file, line);
 }
 
 }  // namespace lbcv

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -60,8 +59,8 @@ class ChannelTable {
   int HandOver(Channel& output);
   // Closes the channel after the file system refused a read or a write, then
   // raises the failure of that error.
-  [[noreturn]] void Fail(int channel, int error,
-                         std::source_location where = std::source_location::current());
+  [[noreturn]] void Fail(int channel, int error, const char* file = __builtin_FILE(),
+                         int line = __builtin_LINE());
 
   SystemCalls& system_;
   std::size_t blockSize_;
