@@ -192,9 +192,9 @@ void ChannelTable::CheckOutputTarget(const struct stat& info) const {
       RaiseFailure(FailureCode::FileAlreadyOpen);
     }
   }
-  // A device (/dev/null, a terminal) may be shared with them: a stream of
-  // records destroys nothing there, and `lbcv < answers > /dev/null` naming
-  // /dev/null as the output is a fair dry run.
+  // A device (/dev/null, a terminal) may also be standard input or output: a
+  // stream of records destroys nothing there, and `lbcv < answers > /dev/null`
+  // with /dev/null as the output file is a fair dry run.
   if (S_ISCHR(info.st_mode)) return;
   for (int standard : {STDIN_FILENO, STDOUT_FILENO}) {
     struct stat held {};
@@ -380,13 +380,13 @@ int ChannelTable::HandOver(Channel& output) {
     if (const int result = system_.Ftruncate(output.file.Get(), 0); result < 0) return -result;
     output.cutPending = false;
   }
+  // A short write (a signal, a pipe) is tried again for the rest: the file
+  // system is full, or refuses, only when it then takes nothing or fails.
   std::size_t stored = 0;
   while (stored < output.count) {
     const ssize_t written =
         system_.Write(output.file.Get(), output.buffer.get() + stored, output.count - stored);
     if (written <= 0) {
-      // A short write is tried again for the rest; the file system that took
-      // nothing more has no room for it.
       const int error = written < 0 ? static_cast<int>(-written) : ENOSPC;
       if (output.regular) {
         const std::int64_t end = output.handedOver + static_cast<std::int64_t>(stored);

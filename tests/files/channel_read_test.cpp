@@ -260,6 +260,22 @@ TEST(ChannelRead, FileCutShortWhileReadEndsWhereItNowEnds) {
   EXPECT_EQ(channels.ChannelLength(kIn), 0);
 }
 
+// Lengths of 2 GiB and more count right: a sparse file of 5 GiB costs no disk.
+TEST(ChannelRead, LengthOfAFileLargerThan32BitsHold) {
+  ScratchDirectory scratch;
+  const std::string path = scratch.File("huge.prn");
+  WriteWholeFile(path, "FIRST\r\n");
+  constexpr std::int64_t kLength = std::int64_t{5} << 30;
+  ASSERT_EQ(truncate(path.c_str(), kLength), 0);
+  ChannelTable channels(RealSystemCalls());
+  channels.OpenForInput(path, kIn);
+  EXPECT_EQ(channels.ChannelLength(kIn), kLength);
+  std::string line;
+  channels.ReadLine(kIn, line);
+  EXPECT_EQ(line, "FIRST");
+  EXPECT_EQ(channels.ChannelLength(kIn), kLength);
+}
+
 TEST(ChannelRead, FileRemovedWhileOpenIsReadToItsEnd) {
   ScratchDirectory scratch;
   const std::string path = scratch.File("labels.prn");
