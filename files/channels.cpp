@@ -192,9 +192,9 @@ void ChannelTable::CheckOutputTarget(const struct stat& info) const {
       RaiseFailure(FailureCode::FileAlreadyOpen);
     }
   }
-  // A device (/dev/null, a terminal) may be shared with them: a stream of
-  // records destroys nothing there, and `lbcv < answers > /dev/null` naming
-  // /dev/null as the output is a fair dry run.
+  // A device (/dev/null, a terminal) may also be standard input or output: a
+  // stream of records destroys nothing there, and `lbcv < answers > /dev/null`
+  // with /dev/null as the output file is a fair dry run.
   if (S_ISCHR(info.st_mode)) return;
   for (int standard : {STDIN_FILENO, STDOUT_FILENO}) {
     struct stat held {};
@@ -260,28 +260,30 @@ ChannelTable::Channel& ChannelTable::Find(int channel) {
 
 // Whether a character can be read: reads the next block when the buffer is used
 // up, and stops for good at the end of the file or at character 26 (left unread).
-bool ChannelTable::HasCharacter(int channel, Channel& input) {
+// Inline, as it runs several times a line; the block read is out of line.
+inline bool ChannelTable::HasCharacter(int channel, Channel& input) {
   if (!input.moreData) return false;
-  if (input.position == input.count) {
-    const ssize_t read = system_.Read(input.file.Get(), input.buffer.get(), input.capacity);
-    if (read < 0) Fail(channel, static_cast<int>(-read));
-    struct stat info {};
-    if (const int result = system_.Fstat(input.file.Get(), info); result < 0) {
-      Fail(channel, -result);
-    }
-    input.length = info.st_size;
-    input.count = static_cast<std::size_t>(read);
-    input.position = 0;
-    if (read == 0) {
-      input.moreData = false;
-      return false;
-    }
-  }
+  if (input.position == input.count && !ReadBlock(channel, input)) return false;
   if (input.buffer[input.position] == kEndOfData) {
     input.moreData = false;
     return false;
   }
   return true;
+}
+
+// Reads the next block and takes the file's length afresh; false at the end of the file.
+bool ChannelTable::ReadBlock(int channel, Channel& input) {
+  const ssize_t read = system_.Read(input.file.Get(), input.buffer.get(), input.capacity);
+  if (read < 0) Fail(channel, static_cast<int>(-read));
+  struct stat info {};
+  if (const int result = system_.Fstat(input.file.Get(), info); result < 0) {
+    Fail(channel, -result);
+  }
+  input.length = info.st_size;
+  input.count = static_cast<std::size_t>(read);
+  input.position = 0;
+  if (read == 0) input.moreData = false;
+  return read != 0;
 }
 
 void ChannelTable::ReadLine(int channel, std::string& line) {
@@ -291,7 +293,7 @@ void ChannelTable::ReadLine(int channel, std::string& line) {
   if (!HasCharacter(channel, input)) RaiseFailure(FailureCode::InputPastEndOfFile);
   // A CR right after a kept LF is kept too: the pair LF CR stays inside a line.
   bool afterLineFeed = false;
-  while (HasCharacter(channel, input)) {
+  do {
     const char* next = input.buffer.get() + input.position;
     const char* end = input.buffer.get() + input.count;
     const char* special = FindSpecial(next, end);
@@ -327,7 +329,7 @@ void ChannelTable::ReadLine(int channel, std::string& line) {
         afterLineFeed = false;
         break;
     }
-  }
+  } while (HasCharacter(channel, input));
 }
 
 std::int16_t ChannelTable::AtEnd(int channel) {
@@ -378,13 +380,13 @@ int ChannelTable::HandOver(Channel& output) {
     if (const int result = system_.Ftruncate(output.file.Get(), 0); result < 0) return -result;
     output.cutPending = false;
   }
+  // A short write (a signal, a pipe) is tried again for the rest: the file
+  // system is full, or refuses, only when it then takes nothing or fails.
   std::size_t stored = 0;
   while (stored < output.count) {
     const ssize_t written =
         system_.Write(output.file.Get(), output.buffer.get() + stored, output.count - stored);
     if (written <= 0) {
-      // A short write is tried again for the rest; the file system that took
-      // nothing more has no room for it.
       const int error = written < 0 ? static_cast<int>(-written) : ENOSPC;
       if (output.regular) {
         const std::int64_t end = output.handedOver + static_cast<std::int64_t>(stored);

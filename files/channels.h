@@ -55,6 +55,7 @@ class ChannelTable {
   void CheckOutputTarget(const struct stat& info) const;
   Channel& Find(int channel);
   bool HasCharacter(int channel, Channel& input);
+  bool ReadBlock(int channel, Channel& input);
   void Put(int channel, Channel& output, std::string_view bytes);
   int HandOver(Channel& output);
   // Closes the channel after the file system refused a read or a write, then

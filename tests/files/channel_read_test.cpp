@@ -44,19 +44,16 @@ const ReadCase kReadCases[] = {
     {"two CR LF lines", "A\r\nB\r\n", {"A", "B"}},
     {"last line without terminator", "A\r\nB", {"A", "B"}},
     {"CR alone ends a line", "A\rB\r", {"A", "B"}},
-    {"26 ends the data",
-     "A\r\n\x1A"
-     "after the end\r\nmore\r\n",
-     {"A"}},
-    {"26 inside a line ends it",
-     "A\r\nB\x1A"
-     "C\r\n",
-     {"A", "B"}},
-    {"26 first",
-     "\x1A"
-     "A\r\n",
-     {}},
-    {"CR then 26", "A\r\x1A\n", {"A"}},
+    {"26 ends the data", "A\r\n\032after the end\r\nmore\r\n", {"A"}},
+    {"26 inside a line ends it", "A\r\nB\032C\r\n", {"A", "B"}},
+    {"26 after a run longer than a vector scan",
+     "ABCDEFGHIJKLMNOPQRSTUVWXYZ\032tail",
+     {"ABCDEFGHIJKLMNOPQRSTUVWXYZ"}},
+    {"LF CR and NUL after runs longer than a vector scan",
+     "ABCDEFGHIJKLMNOPQRSTU\n\rVWXYZABCDEFGHIJKLMNOP\0QRSTUVWXYZABCDEFGHIJ\r\n"s,
+     {"ABCDEFGHIJKLMNOPQRSTU\n\rVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ"}},
+    {"26 first", "\032A\r\n", {}},
+    {"CR then 26", "A\r\032\n", {"A"}},
     {"LF is kept", "A\nB\n", {"A\nB\n"}},
     {"LF CR kept inside a line", "A\n\rB\r\n", {"A\n\rB"}},
     {"LF LF CR kept", "A\n\n\rB\r\n", {"A\n\n\rB"}},
@@ -144,14 +141,14 @@ TEST(ChannelRead, RandomFilesReadTheSameAtEveryBlockSize) {
   ScratchDirectory scratch;
   const std::string path = scratch.File("random.prn");
   std::mt19937 generator(20240611);
-  const char alphabet[] = {'A', 'B', ' ', '\0', '\n', '\r', '\r', '\n', '\x1A'};
+  const char alphabet[] = {'A', 'B', ' ', '\0', '\n', '\r', '\r', '\n', '\032'};
   for (int round = 0; round < 300; ++round) {
     std::string bytes;
     const auto size = std::uniform_int_distribution<int>(0, 120)(generator);
     for (int i = 0; i < size; ++i) {
       auto pick = std::uniform_int_distribution<std::size_t>(0, std::size(alphabet) - 1)(generator);
       // Character 26 rarely, so that most files are read to their physical end.
-      if (alphabet[pick] == '\x1A' && generator() % 8 != 0) pick = 0;
+      if (alphabet[pick] == '\032' && generator() % 8 != 0) pick = 0;
       bytes.push_back(alphabet[pick]);
     }
     WriteWholeFile(path, bytes);
@@ -191,9 +188,7 @@ TEST(ChannelRead, LengthAndLinesCostSystemCallsPerBlockNotPerLine) {
 TEST(ChannelRead, RewindStartsAgainAtTheFirstByteOfTheSameFile) {
   ScratchDirectory scratch;
   const std::string path = scratch.File("labels.prn");
-  WriteWholeFile(path,
-                 "FIRST\r\nSECOND\r\n\x1A"
-                 "tail");
+  WriteWholeFile(path, "FIRST\r\nSECOND\r\n\032tail");
   for (std::size_t blockSize : {1u, 4u, 512u}) {
     SCOPED_TRACE(blockSize);
     FaultySystem system;
@@ -263,6 +258,22 @@ TEST(ChannelRead, FileCutShortWhileReadEndsWhereItNowEnds) {
   EXPECT_EQ(line, "BB");
   EXPECT_EQ(channels.AtEnd(kIn), -1);
   EXPECT_EQ(channels.ChannelLength(kIn), 0);
+}
+
+// Lengths of 2 GiB and more count right: a sparse file of 5 GiB costs no disk.
+TEST(ChannelRead, LengthOfAFileLargerThan32BitsHold) {
+  ScratchDirectory scratch;
+  const std::string path = scratch.File("huge.prn");
+  WriteWholeFile(path, "FIRST\r\n");
+  constexpr std::int64_t kLength = std::int64_t{5} << 30;
+  ASSERT_EQ(truncate(path.c_str(), kLength), 0);
+  ChannelTable channels(RealSystemCalls());
+  channels.OpenForInput(path, kIn);
+  EXPECT_EQ(channels.ChannelLength(kIn), kLength);
+  std::string line;
+  channels.ReadLine(kIn, line);
+  EXPECT_EQ(line, "FIRST");
+  EXPECT_EQ(channels.ChannelLength(kIn), kLength);
 }
 
 TEST(ChannelRead, FileRemovedWhileOpenIsReadToItsEnd) {

@@ -390,7 +390,8 @@ TEST(ChannelWrite, CloseAllChannelsClosesEveryOneAndRaisesTheFirstFailure) {
   channels.OpenForOutput(scratch.File("three.dat"), 3);
   channels.WriteText(kOut, "TWO", false);
   channels.WriteText(3, "THREE", false);
-  system.Fail(Call::Write, EIO, 0, 1);  // channel 2's data, not channel 3's
+  system.Fail(Call::Write, EIO, 0, 1);     // channel 2's data, not channel 3's
+  system.Fail(Call::Close, ENOSPC, 2, 1);  // channel 3's close, after those of 1 and 2
   EXPECT_EQ(FailureOf([&] { channels.CloseAllChannels(); }), FailureCode::DeviceIOError);
   EXPECT_EQ(ReadWholeFile(scratch.File("two.dat")), "");
   EXPECT_EQ(ReadWholeFile(scratch.File("three.dat")), "THREE");

@@ -179,7 +179,7 @@ class FaultySystem : public SystemCalls {
     return terminalAnswer ? *terminalAnswer : SystemCalls::IsTerminal(descriptor);
   }
   const char* Environment(const char* name) override {
-    if (environment) {
+    if (environment != nullptr) {
       auto found = environment->find(name);
       return found == environment->end() ? nullptr : found->second.c_str();
     }
@@ -188,7 +188,8 @@ class FaultySystem : public SystemCalls {
 
   std::optional<struct statvfs> statvfsAnswer;
   std::optional<bool> terminalAnswer;
-  std::optional<std::map<std::string, std::string>> environment;
+  // The environment that the program sees instead of the real one, when set.
+  const std::map<std::string, std::string>* environment = nullptr;
 
  private:
   struct Fault {

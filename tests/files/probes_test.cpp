@@ -131,7 +131,7 @@ TEST(Probes, ColourDisplayNeedsATerminalATypeAndNoNoColor) {
   for (const Case& c : cases) {
     FaultySystem system;
     system.terminalAnswer = c.terminal;
-    system.environment = c.environment;
+    system.environment = &c.environment;
     EXPECT_EQ(IsColorDisplay(system), c.expected)
         << "terminal " << c.terminal << ", TERM "
         << (c.environment.count("TERM") ? c.environment.at("TERM") : "unset");
