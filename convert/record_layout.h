@@ -6,7 +6,10 @@
 // lbcv-records reads by it.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace lbcv::record_layout {
 
@@ -16,14 +19,24 @@ inline constexpr int kHeaderLength = 40;
 inline constexpr int kLinesPerLabel = 8;
 
 // Header positions, counted from 1 as in the record's description.
-inline constexpr int kSequencePosition = 3;   // 9 characters, right-justified
+inline constexpr int kSequencePosition = 3;  // 9 characters, right-justified
 inline constexpr int kSequenceWidth = 9;
-inline constexpr int kZipPosition = 12;       // 10 characters, left-justified
+inline constexpr int kZipPosition = 12;  // 10 characters, left-justified
 inline constexpr int kZipWidth = 10;
-inline constexpr int kZerosPosition = 22;     // positions 22 to 26 hold "0"
+inline constexpr int kZerosPosition = 22;  // positions 22 to 26 hold "0"
 inline constexpr int kZerosWidth = 5;
-inline constexpr int kFlagPosition = 27;      // "1": six asterisks in a row in the first 10 characters of line 1
-inline constexpr int kBlanksPosition = 28;    // 13 blanks to position 40
+inline constexpr int kFlagPosition = 27;    // "1": see kAsteriskRun
+inline constexpr int kBlanksPosition = 28;  // 13 blanks to position 40
+inline constexpr int kBlanksWidth = 13;
+
+// The asterisk flag is "1" when this run lies within the first kFlagWindow
+// characters of label line 1.
+inline constexpr std::string_view kAsteriskRun = "******";
+inline constexpr int kFlagWindow = 10;
+
+// The converter's texts hold at most 32,767 characters, so no record is longer
+// than the one for this MaxLineLength (32,760 characters).
+inline constexpr std::int64_t kLongestMaxLineLength = 4089;
 
 // 40 + 8 x (L + 1).
 constexpr std::int64_t RecordLength(std::int64_t maxLineLength) {
@@ -33,6 +46,26 @@ constexpr std::int64_t RecordLength(std::int64_t maxLineLength) {
 // Position (from 1) of the group separator in front of line i (1 to 8).
 constexpr std::int64_t LineFieldPosition(int line, std::int64_t maxLineLength) {
   return 41 + (line - 1) * (maxLineLength + 1);
+}
+
+// Positions 3 to 11 for label n (n >= 0): n right-justified in 9 characters,
+// or its first nine digits from 1,000,000,000 on.
+constexpr std::array<char, kSequenceWidth> SequenceField(std::int64_t n) {
+  std::array<char, 20> digits{};
+  int count = 0;
+  do {
+    digits[static_cast<std::size_t>(count++)] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  std::array<char, kSequenceWidth> field{};
+  field.fill(' ');
+  // digits holds them last first; the field takes the leading ones.
+  const int kept = count < kSequenceWidth ? count : kSequenceWidth;
+  for (int i = 0; i < kept; ++i) {
+    field[static_cast<std::size_t>(kSequenceWidth - kept + i)] =
+        digits[static_cast<std::size_t>(count - 1 - i)];
+  }
+  return field;
 }
 
 }  // namespace lbcv::record_layout

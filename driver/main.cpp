@@ -51,12 +51,13 @@ int Run(int argc, char** argv) {
     return kCannotDraw;
   }
   InstallSignalHandlers();
-  TerminalGuard guard;
-  if (keysFromTerminal) guard.EnterRawMode(STDIN_FILENO);
+  TerminalGuard guard(STDIN_FILENO);
+  if (keysFromTerminal) guard.EnterRawMode();
+  if (screenOnTerminal) guard.DrawOn(STDOUT_FILENO);
 
   std::unique_ptr<Keyboard> keyboard;
   if (keysFromTerminal) {
-    keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, guard.EraseCharacter(), utf8);
+    keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, guard.EraseByte(), utf8);
   } else {
     keyboard = std::make_unique<LineKeyboard>(STDIN_FILENO);
   }

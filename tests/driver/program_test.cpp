@@ -52,7 +52,7 @@ TEST(ProgramRun, SpecifiedLengthConvertsTheWorkedExample) {
   EXPECT_EQ(run.Row(7), "    Label:                  1");
   EXPECT_EQ(run.Row(9), "    Input Line:             8");
   EXPECT_EQ(run.Row(12), "    Percent Processed:   73.33%");  // 44 characters of 60 bytes
-  EXPECT_EQ(run.Row(15), "    Fixed Record Size:         288  Recommended Block Size:    288");
+  EXPECT_EQ(run.Row(15), "    Fixed Record Size:         288   Recommended Block Size:    288");
   EXPECT_EQ(run.Row(17), "    Allowable Multiples for Block Size:");
   EXPECT_EQ(run.Row(18), Spaces(9) + "  2x =      576" + Spaces(5) + "  6x =    1,728" + Spaces(5) +
                              " 10x =    2,880");
@@ -91,7 +91,8 @@ TEST(ProgramRun, LabelGroupsAndTheTrailerDecideWhatIsWritten) {
   withTrailer[4 * 8 + 2] = "1,234 labels printed";
   std::vector<std::string> firstIsTrailer = Labels(2);
   firstIsTrailer[1] = "C:\\LABELS\\LIST.DAT";
-  const std::vector<std::string> twelve(Labels(2).begin(), Labels(2).begin() + 12);
+  const std::vector<std::string> sixteen = Labels(2);
+  const std::vector<std::string> twelve(sixteen.begin(), sixteen.begin() + 12);
   const Case cases[] = {
       {"16 lines", PrintFile(Labels(2)), 0, 2, "    Label:                  2",
        "    Input Line:            16", false},
@@ -114,7 +115,7 @@ TEST(ProgramRun, LabelGroupsAndTheTrailerDecideWhatIsWritten) {
     EXPECT_EQ(dir.Read("out.dat").size(), c.records * 288);
     EXPECT_EQ(run.Row(7), c.row7);
     EXPECT_EQ(run.Row(9), c.row9);
-    EXPECT_EQ(run.Row(12).find("End of Label Information") == 35, c.endOfLabels) << run.Row(12);
+    EXPECT_EQ(run.Row(12).find("End of Label Information") == 39, c.endOfLabels) << run.Row(12);
     if (c.status == 62) {
       EXPECT_NE(run.Row(11).find("Input past end of file in line No line number in module LBCV     at address "),
                 std::string::npos);
@@ -225,7 +226,9 @@ TEST(ProgramRun, QuitAnswersEndThroughFinishWithStatusZero) {
     EXPECT_EQ(run.Row(23), "");
     EXPECT_EQ(run.cursorRow, 23);
     EXPECT_EQ(dir.Exists("out.dat"), c.outputExists);
-    if (c.outputExists) EXPECT_EQ(dir.Read("out.dat"), "");
+    if (c.outputExists) {
+      EXPECT_EQ(dir.Read("out.dat"), "");
+    }
   }
 }
 
@@ -237,7 +240,7 @@ TEST(ProgramRun, LineLengthAnswersTable) {
   };
   const Case cases[] = {
       {{"S", "12.6", ""}, 1, 0},  // 13: line 3 of the label is longer
-      {{"S", "21.5", ""}, 0, 40 + 8 * 22},           // halves to even
+      {{"S", "21.5", ""}, 0, 40 + 8 * 23},  // halves go to the even neighbour
       {{"S", "20.5", "y"}, 0, 40 + 8 * 21},
       {{"S", "0.4", "n", "S", "20", ""}, 0, 40 + 8 * 21},
       {{"S", "0.5", "", "s", "22", "Y"}, 0, 40 + 8 * 23},

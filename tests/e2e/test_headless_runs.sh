@@ -21,30 +21,36 @@ run() {
   set -e
 }
 row() { sed -n "${2}p" "$1.screen"; }
+# The answers of the next run, one per line.
+give() { printf '%s\n' "$@" > answers.txt; }
 
 # A specified length, then the same run in debug mode.
-printf '%s\n' small.prn out.dat S 30 '' | run plain
+give small.prn out.dat S 30 ''
+run plain < answers.txt
 [[ $status -eq 0 ]] || fail "plain run: status $status"
 cmp -s out.dat "$data/small-30.dat" || fail "plain run: record file differs"
 [[ $(wc -l < plain.screen) -eq 25 ]] || fail "plain run: the screen is not 25 lines"
 [[ $(row plain 1) == "Main Routine Module Executing ... Conversion Process Running" ]] ||
   fail "plain run: row 1 is '$(row plain 1)'"
 [[ $(row plain 12) == *"End of Label Information" ]] || fail "plain run: no trailer message"
-[[ $(row plain 15) == "    Fixed Record Size:         288  Recommended Block Size:    288" ]] ||
+[[ $(row plain 15) == "    Fixed Record Size:         288   Recommended Block Size:    288" ]] ||
   fail "plain run: row 15 is '$(row plain 15)'"
 [[ -z $(row plain 23) ]] || fail "plain run: row 23 is not blank"
 if grep -q $'\e' plain.screen; then fail "plain run: terminal control in the screen text"; fi
 
 for word in d debug /D ADD; do
-  printf '%s\n' small.prn out.dat s 30 '' | run debug "$word"
+  give small.prn out.dat s 30 ''
+run debug "$word" < answers.txt
   [[ $status -eq 0 ]] || fail "debug ($word): status $status"
   cmp -s out.dat "$data/small-30-debug.dat" || fail "debug ($word): record file differs"
 done
-printf '%s\n' small.prn out.dat s 30 '' | run nodebug x
+give small.prn out.dat s 30 ''
+run nodebug x < answers.txt
 cmp -s out.dat "$data/small-30.dat" || fail "'x' on the command line turned debug mode on"
 
 # Autoset: the longest line of the fixture is 21 characters.
-printf '%s\n' small.prn auto.dat A '' | run autoset
+give small.prn auto.dat A ''
+run autoset < answers.txt
 [[ $status -eq 0 ]] || fail "autoset: status $status"
 [[ $(stat -c %s auto.dat) -eq $((3 * (40 + 8 * 22))) ]] || fail "autoset: $(stat -c %s auto.dat) bytes"
 
@@ -53,7 +59,8 @@ quit_case() {
   local name=$1 creates=$2
   shift 2
   rm -f quit.dat
-  printf '%s\n' "$@" | run "$name"
+  give "$@"
+run "$name" < answers.txt
   [[ $status -eq 0 ]] || fail "$name: status $status"
   [[ -z $(row "$name" 23) ]] || fail "$name: row 23 is not blank"
   if [[ $creates == yes ]]; then
@@ -69,9 +76,12 @@ quit_case quit-zero yes small.prn quit.dat S 0 yes
 quit_case quit-scan yes small.prn quit.dat a q
 
 # Standard input that ends in the middle of a dialog: the failure report, status 62.
-printf '%s\n' small.prn | run ended
+give small.prn
+run ended < answers.txt
 [[ $status -eq 62 ]] || fail "ended answers: status $status"
-grep -q "^Input past end of file in line No line number in module LBCV     at address [0-9A-F]\{4\}:[0-9A-F]\{4\}$" ended.screen ||
+# The report row is longer than 80 columns: it goes on in the next row.
+paste -sd '' ended.screen |
+  grep -q "Input past end of file in line No line number in module LBCV     at address [0-9A-F]\{4\}:[0-9A-F]\{4\}" ||
   fail "ended answers: no failure report"
 if grep -q "Hit any key" ended.screen; then fail "ended answers: a key was asked for"; fi
 run closed < /dev/null

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,8 +34,15 @@ class TempDir {
     std::ofstream(File(name), std::ios::binary) << bytes;
   }
   std::string Read(const std::string& name) const {
-    std::ifstream in(File(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    if (std::FILE* file = std::fopen(File(name).c_str(), "rb")) {
+      char block[65536];
+      for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+        bytes.append(block, got);
+      }
+      std::fclose(file);
+    }
+    return bytes;
   }
   bool Exists(const std::string& name) const { return std::filesystem::exists(File(name)); }
 

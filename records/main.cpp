@@ -1,0 +1,11 @@
+// lbcv-records: checks, shows and lists a label record file; see records_cli.h.
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "records/records_cli.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  return lbcv::records::RunRecords(args, std::cout, std::cerr);
+}

@@ -1,0 +1,102 @@
+// RecordReader: block reads of the record file through read(2), retried on
+// EINTR and on short reads, with at most one block and one record in memory.
+#include "records/record_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace lbcv::records {
+
+namespace {
+
+// Large enough that the system call count stays low on multi-gigabyte files.
+constexpr std::size_t kBlockSize = 1 << 20;
+
+std::string ErrnoText() {
+  return std::strerror(errno);
+}
+
+}  // namespace
+
+RecordReader::RecordReader(const std::string& path) {
+  do {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd_ < 0 && errno == EINTR);
+  if (fd_ < 0) throw ReadError(ErrnoText());
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) {
+    const std::string why = ErrnoText();
+    ::close(fd_);
+    throw ReadError(why);
+  }
+  if (S_ISDIR(info.st_mode)) {
+    ::close(fd_);
+    throw ReadError(std::strerror(EISDIR));
+  }
+  if (S_ISREG(info.st_mode)) size_ = static_cast<std::uint64_t>(info.st_size);
+  buffer_.resize(kBlockSize + kMaxPeek);
+}
+
+RecordReader::~RecordReader() {
+  ::close(fd_);
+}
+
+std::string_view RecordReader::Peek(std::size_t count) {
+  if (end_ - begin_ < count) Fill(count);
+  const std::size_t available = end_ - begin_;
+  return {buffer_.data() + begin_, available < count ? available : count};
+}
+
+void RecordReader::Skip(std::uint64_t count) {
+  const std::size_t buffered = end_ - begin_;
+  if (count <= buffered) {
+    begin_ += static_cast<std::size_t>(count);
+    offset_ += count;
+    return;
+  }
+  std::uint64_t rest = count - buffered;
+  offset_ += buffered;
+  begin_ = end_ = 0;
+  if (size_) {
+    // A seek past the end is allowed; the next read then finds the end.
+    if (::lseek(fd_, static_cast<off_t>(rest), SEEK_CUR) < 0) throw ReadError(ErrnoText());
+    offset_ += rest;
+    if (offset_ >= *size_) atEnd_ = true;
+    return;
+  }
+  while (rest > 0 && !atEnd_) {
+    Fill(1);
+    const std::size_t taken = static_cast<std::size_t>(
+        rest < static_cast<std::uint64_t>(end_ - begin_) ? rest : end_ - begin_);
+    begin_ += taken;
+    offset_ += taken;
+    rest -= taken;
+  }
+}
+
+void RecordReader::Fill(std::size_t count) {
+  // Keep the unused bytes, moved to the front, and read behind them.
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  while (end_ < count && !atEnd_) {
+    const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw ReadError(ErrnoText());
+    }
+    if (got == 0) {
+      atEnd_ = true;
+    } else {
+      end_ += static_cast<std::size_t>(got);
+    }
+  }
+}
+
+}  // namespace lbcv::records

@@ -1,0 +1,105 @@
+// A record as text for `show` and `csv`: fields located by the record layout,
+// padding removed, and each output form's escaping.
+#include "records/record_text.h"
+
+#include "convert/record_layout.h"
+
+namespace lbcv::records {
+
+namespace rl = record_layout;
+
+namespace {
+
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+}
+
+std::string_view WithoutBlanks(std::string_view text) {
+  text = WithoutTrailingBlanks(text);
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string_view{} : text.substr(first);
+}
+
+void AppendReadable(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+}
+
+void AppendShowRow(std::string& out, std::string_view label, std::string_view text) {
+  out += label;
+  if (!text.empty()) {
+    out.append(12 - label.size(), ' ');
+    AppendReadable(out, text);
+  }
+  out += '\n';
+}
+
+void AppendCsvField(std::string& out, std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+}  // namespace
+
+RecordFields SplitRecord(std::string_view record, const RecordLayout& layout) {
+  RecordFields fields;
+  fields.sequence = WithoutBlanks(record.substr(rl::kSequencePosition - 1, rl::kSequenceWidth));
+  fields.zip = WithoutTrailingBlanks(record.substr(rl::kZipPosition - 1, rl::kZipWidth));
+  fields.flag = record[rl::kFlagPosition - 1];
+  const auto width = static_cast<std::size_t>(layout.maxLineLength);
+  for (int line = 1; line <= rl::kLinesPerLabel; ++line) {
+    // The line's text starts right behind its group separator.
+    const auto start = static_cast<std::size_t>(rl::LineFieldPosition(line, layout.maxLineLength));
+    fields.lines[static_cast<std::size_t>(line - 1)] =
+        WithoutTrailingBlanks(record.substr(start, width));
+  }
+  return fields;
+}
+
+void AppendShowBlock(std::string& out, const RecordFields& fields, std::int64_t number,
+                     std::uint64_t offset) {
+  out += "Record " + std::to_string(number) + " at byte " + std::to_string(offset) + "\n";
+  AppendShowRow(out, "  Sequence:", fields.sequence);
+  AppendShowRow(out, "  ZIP:", fields.zip);
+  AppendShowRow(out, "  Flag:", {&fields.flag, 1});
+  for (std::size_t i = 0; i < fields.lines.size(); ++i) {
+    AppendShowRow(out, "  Line " + std::to_string(i + 1) + ":", fields.lines[i]);
+  }
+}
+
+std::string_view CsvHeader() {
+  return "sequence,zip,flag,line1,line2,line3,line4,line5,line6,line7,line8\r\n";
+}
+
+void AppendCsvRow(std::string& out, const RecordFields& fields, std::int64_t number) {
+  out += std::to_string(number);
+  out += ',';
+  AppendCsvField(out, fields.zip);
+  out += ',';
+  out += fields.flag;
+  for (const std::string_view line : fields.lines) {
+    out += ',';
+    AppendCsvField(out, line);
+  }
+  out += "\r\n";
+}
+
+}  // namespace lbcv::records

@@ -1,0 +1,304 @@
+// lbcv-records: parses the command line, then streams the record file once,
+// front to back, checking every record before it is described or listed.
+#include "records/records_cli.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "convert/record_layout.h"
+#include "records/record_check.h"
+#include "records/record_reader.h"
+#include "records/record_text.h"
+
+namespace lbcv::records {
+
+namespace {
+
+constexpr std::string_view kProgram = "lbcv-records";
+// Output is handed on in pieces of this size.
+constexpr std::size_t kOutputChunk = 1 << 16;
+
+constexpr std::string_view kUsage =
+    "Usage: lbcv-records check FILE [--length L]\n"
+    "  or:  lbcv-records show FILE [--from N] [--count K] [--length L]\n"
+    "  or:  lbcv-records csv FILE [--length L]\n"
+    "Check and read a label record file, as lbcv writes it, before it goes to tape.\n"
+    "\n"
+    "  check   check every record; print a one-line summary (records, record\n"
+    "          length, MaxLineLength, line ends, tape block sizes for 1 to 13\n"
+    "          records), or the first faulty record with its number, its byte\n"
+    "          offset (from 0) and what is wrong\n"
+    "  show    print records as readable text, one block per record\n"
+    "  csv     print a header row and one CSV row per record (RFC 4180, CR LF)\n"
+    "\n"
+    "  --length L  the records' MaxLineLength (0 to 4089); without it, L is found\n"
+    "              from the group separators of the first record\n"
+    "  --from N    begin with record N (counted from 1 in file order)\n"
+    "  --count K   show at most K records\n"
+    "  --help      display this help and exit\n"
+    "  --version   output version information and exit\n"
+    "\n"
+    "Records followed by CR LF (lbcv's debug mode) are recognised by themselves.\n"
+    "An empty file is a record file of 0 records.\n"
+    "\n"
+    "Exit status: 0 if the file is sound, 1 if it is faulty or cannot be read,\n"
+    "2 if the command line is wrong.\n"
+    "\n"
+    "Full documentation: man lbcv-records\n";
+
+enum class Command { kCheck, kShow, kCsv };
+
+struct Options {
+  Command command = Command::kCheck;
+  std::string file;
+  std::optional<std::int64_t> length;
+  std::int64_t from = 1;
+  std::optional<std::int64_t> count;
+};
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A whole number written in decimal digits only, within [low, high].
+std::int64_t ParseNumber(std::string_view option, std::string_view text, std::int64_t low,
+                         std::int64_t high) {
+  const std::string range = std::to_string(low) + " to " + std::to_string(high);
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    throw UsageError(std::string(option) + " wants a whole number from " + range + ", not '" +
+                     std::string(text) + "'");
+  }
+  std::int64_t value = 0;
+  for (const char digit : text) {
+    if (value > (high - (digit - '0')) / 10) {
+      throw UsageError(std::string(option) + " must be " + range + ", not " + std::string(text));
+    }
+    value = value * 10 + (digit - '0');
+  }
+  if (value < low) {
+    throw UsageError(std::string(option) + " must be " + range + ", not " + std::string(text));
+  }
+  return value;
+}
+
+Options ParseArguments(std::span<const std::string_view> args) {
+  if (args.empty()) throw UsageError("missing command: check, show or csv");
+  Options options;
+  const std::string_view command = args[0];
+  if (command == "check") {
+    options.command = Command::kCheck;
+  } else if (command == "show") {
+    options.command = Command::kShow;
+  } else if (command == "csv") {
+    options.command = Command::kCsv;
+  } else {
+    throw UsageError("unknown command '" + std::string(command) + "': use check, show or csv");
+  }
+  bool haveFile = false;
+  bool optionsEnded = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      if (haveFile) throw UsageError("more than one FILE: '" + std::string(arg) + "'");
+      options.file = arg;
+      haveFile = true;
+      continue;
+    }
+    std::string_view name = arg;
+    std::optional<std::string_view> value;
+    if (const std::size_t equals = arg.find('='); equals != std::string_view::npos) {
+      name = arg.substr(0, equals);
+      value = arg.substr(equals + 1);
+    }
+    const bool known = name == "--length" || (options.command == Command::kShow &&
+                                              (name == "--from" || name == "--count"));
+    if (!known) {
+      throw UsageError("unknown option '" + std::string(arg) + "' for " + std::string(command));
+    }
+    if (!value) {
+      if (i + 1 == args.size()) throw UsageError("option " + std::string(name) + " wants a value");
+      value = args[++i];
+    }
+    constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+    if (name == "--length") {
+      options.length = ParseNumber(name, *value, 0, record_layout::kLongestMaxLineLength);
+    } else if (name == "--from") {
+      options.from = ParseNumber(name, *value, 1, kMost);
+    } else {
+      options.count = ParseNumber(name, *value, 0, kMost);
+    }
+  }
+  if (!haveFile) throw UsageError("missing FILE");
+  return options;
+}
+
+// Collects output and hands it on in large pieces.
+class Output {
+ public:
+  explicit Output(std::ostream& out) : out_(out) {}
+  std::string& Text() { return text_; }
+  void MaybeFlush() {
+    if (text_.size() >= kOutputChunk) Flush();
+  }
+  void Flush() {
+    out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    text_.clear();
+  }
+
+ private:
+  std::ostream& out_;
+  std::string text_;
+};
+
+std::string Plural(std::int64_t count, std::string_view noun) {
+  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+std::string Summary(std::int64_t records, const RecordLayout& layout) {
+  const std::int64_t length = layout.RecordLength();
+  std::string text =
+      Plural(records, "record") + " of " + std::to_string(length) + " bytes, MaxLineLength " +
+      std::to_string(layout.maxLineLength) +
+      (layout.lineEnds ? ", CR LF after each record (debug mode)" : ", no line ends") +
+      "; tape block sizes for 1 to 13 records:";
+  for (std::int64_t multiple = 1; multiple <= 13; ++multiple) {
+    text += " " + std::to_string(multiple * length);
+  }
+  return text;
+}
+
+// Streams the file: `onRecord(record, number, offset)` for every sound record
+// from `options.from` on, until it returns false. Returns the exit status;
+// the fault or problem goes to `report` with the file name in front.
+template <typename OnRecord>
+int ForEachRecord(const Options& options, RecordLayout& layout, bool& empty, std::ostream& report,
+                  std::string_view reportPrefix, OnRecord onRecord) {
+  RecordReader reader(options.file);
+  const std::string_view start = reader.Peek(LayoutProbeLength());
+  empty = start.empty();
+  if (empty) return kStatusOk;
+  const LayoutGuess guess = DetectLayout(start, reader.Size(), options.length);
+  if (!guess.layout) {
+    report << reportPrefix << options.file << ": " << guess.problem << "\n";
+    return kStatusFaulty;
+  }
+  layout = *guess.layout;
+  const auto stride = static_cast<std::uint64_t>(layout.Stride());
+  const auto skipped = static_cast<std::uint64_t>(options.from - 1);
+  if (skipped > std::numeric_limits<std::uint64_t>::max() / stride) return kStatusOk;
+  reader.Skip(skipped * stride);
+  std::int64_t number = options.from - 1;
+  while (true) {
+    const std::string_view record = reader.Peek(static_cast<std::size_t>(stride));
+    if (record.empty()) break;
+    ++number;
+    if (const auto fault = FindRecordFault(record, number, layout)) {
+      report << reportPrefix << options.file << ": record " << number << " at byte "
+             << reader.Offset() << ": " << *fault << "\n";
+      return kStatusFaulty;
+    }
+    if (!onRecord(record, number, reader.Offset())) break;
+    reader.Skip(record.size());
+  }
+  return kStatusOk;
+}
+
+int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
+  RecordLayout layout;
+  bool empty = false;
+  Output output(out);
+  int status = kStatusOk;
+  const std::string errPrefix = std::string(kProgram) + ": ";
+  switch (options.command) {
+    case Command::kCheck: {
+      std::int64_t records = 0;
+      status = ForEachRecord(options, layout, empty, out, "",
+                             [&](std::string_view, std::int64_t, std::uint64_t) {
+                               ++records;
+                               return true;
+                             });
+      if (status != kStatusOk) break;
+      out << options.file << ": "
+          << (empty ? "0 records, an empty label record file" : Summary(records, layout)) << "\n";
+      break;
+    }
+    case Command::kShow: {
+      std::int64_t shown = 0;
+      status = ForEachRecord(
+          options, layout, empty, err, errPrefix,
+          [&](std::string_view record, std::int64_t number, std::uint64_t offset) {
+            if (options.count && shown == *options.count) return false;
+            if (shown++ > 0) output.Text() += '\n';
+            AppendShowBlock(output.Text(), SplitRecord(record, layout), number, offset);
+            output.MaybeFlush();
+            return true;
+          });
+      break;
+    }
+    case Command::kCsv: {
+      bool headerDone = false;
+      status = ForEachRecord(options, layout, empty, err, errPrefix,
+                             [&](std::string_view record, std::int64_t number, std::uint64_t) {
+                               if (!headerDone) output.Text() += CsvHeader();
+                               headerDone = true;
+                               AppendCsvRow(output.Text(), SplitRecord(record, layout), number);
+                               output.MaybeFlush();
+                               return true;
+                             });
+      if (!headerDone && (empty || status == kStatusOk)) output.Text() += CsvHeader();
+      break;
+    }
+  }
+  output.Flush();
+  return status;
+}
+
+}  // namespace
+
+std::string_view RecordsUsageText() {
+  return kUsage;
+}
+
+int RunRecords(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  for (const std::string_view arg : args) {
+    if (arg == "--") break;
+    if (arg == "--help") {
+      out << kUsage;
+      return out.flush() ? kStatusOk : kStatusFaulty;
+    }
+    if (arg == "--version") {
+      out << kProgram << " " << LBCV_VERSION << "\n";
+      return out.flush() ? kStatusOk : kStatusFaulty;
+    }
+  }
+  Options options;
+  try {
+    options = ParseArguments(args);
+  } catch (const UsageError& error) {
+    err << kProgram << ": " << error.what() << "\n"
+        << "Try '" << kProgram << " --help' for more information.\n";
+    return kStatusUsage;
+  }
+  int status = kStatusFaulty;
+  try {
+    status = RunCommand(options, out, err);
+  } catch (const ReadError& error) {
+    err << kProgram << ": " << options.file << ": " << error.what() << "\n";
+    return kStatusFaulty;
+  }
+  if (!out.flush()) {
+    err << kProgram << ": write error on standard output\n";
+    return kStatusFaulty;
+  }
+  return status;
+}
+
+}  // namespace lbcv::records

@@ -1,0 +1,66 @@
+// Builds label record files for the tests by the record layout written out by
+// hand (not through the code under test), and writes them to temporary files.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace lbcv::records::testing {
+
+// Record `number` with MaxLineLength `length`; `lines` are padded and the
+// missing ones are empty. `sequence` replaces the number's header text.
+inline std::string MakeRecord(std::int64_t number, int length, std::vector<std::string> lines,
+                              std::string zip = "", char flag = '0') {
+  std::string digits = std::to_string(number).substr(0, 9);
+  std::string record =
+      "\x1e"
+      "0" +
+      std::string(9 - digits.size(), ' ') + digits;
+  zip.resize(10, ' ');
+  record += zip + "00000" + flag + std::string(13, ' ');
+  lines.resize(8);
+  for (std::string& line : lines) {
+    line.resize(static_cast<std::size_t>(length), ' ');
+    record += '\x1d' + line;
+  }
+  return record;
+}
+
+// `count` records numbered from 1, each with a name, a street and a city line.
+inline std::string MakeFile(int count, int length, bool lineEnds = false) {
+  std::string file;
+  for (int n = 1; n <= count; ++n) {
+    file += MakeRecord(
+        n, length,
+        {"NAME " + std::to_string(n), "1 MAIN ST", "SPRINGFIELD IL 6270" + std::to_string(n % 10)},
+        "6270" + std::to_string(n % 10));
+    if (lineEnds) file += "\r\n";
+  }
+  return file;
+}
+
+// A file in the test's temporary folder that is removed with the object.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& bytes) {
+    static int serial = 0;
+    path_ = ::testing::TempDir() + "lbcv_records_" + std::to_string(::getpid()) + "_" +
+            std::to_string(serial++);
+    std::ofstream(path_, std::ios::binary) << bytes;
+  }
+  ~TempFile() { std::remove(path_.c_str()); }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace lbcv::records::testing
