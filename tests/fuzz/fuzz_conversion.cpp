@@ -28,6 +28,7 @@
 namespace {
 
 using lbcv::fuzz::Require;
+using lbcv::fuzz::RequireEqual;
 
 constexpr std::int64_t kTextLimit = 32767;
 constexpr std::array<int, 8> kBoundaryLengths = {4089, 4090, 32766, 32767, 32768, -1, 0, 1};
@@ -170,11 +171,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t n = 0; n < expected.records.size(); ++n) {
     const std::string_view record = std::string_view(out).substr(n * recordLength, recordLength);
     const std::string& wanted = expected.records[n];
-    Require(record.substr(2, 9) == std::string_view(wanted).substr(2, 9),
-            "record n carries sequence number n");
-    Require(record.substr(0, 40) == wanted.substr(0, 40), "the header is the label's");
-    Require(record.substr(40, wanted.size() - 40) == std::string_view(wanted).substr(40),
-            "the lines come back byte for byte, padded with blanks");
+    const std::string_view wantedView = wanted;
+    RequireEqual(record.substr(2, 9), wantedView.substr(2, 9), "record n carries sequence number n");
+    RequireEqual(record.substr(0, 40), wantedView.substr(0, 40), "the header is the label's");
+    RequireEqual(record.substr(40, wanted.size() - 40), wantedView.substr(40),
+                 "the lines come back byte for byte, padded with blanks");
     if (debugMode) Require(record.substr(wanted.size()) == "\r\n", "CR LF after each record");
   }
   return 0;

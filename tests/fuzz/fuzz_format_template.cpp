@@ -9,6 +9,7 @@
 // text cut or padded to its field.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -148,11 +149,16 @@ std::size_t CheckNumber(std::string_view out, std::size_t at, const Piece& field
     Require(negative == (*integer < 0), "a minus sign exactly for a negative integer");
     Require(decimals.find_first_not_of('0') == std::string::npos, "an integer has zero decimals");
   } else {
+    // Long double: 16 digits of the largest doubles round beyond the double range.
     const double number = std::get<double>(value);
-    const double shown = std::strtod((digits + "." + decimals).c_str(), nullptr);
-    const double step = std::pow(10.0, -std::max(field.decimals, 0));
-    Require(std::fabs(shown - std::fabs(number)) <= step / 2 + std::fabs(number) * 1e-15,
-            "a double is shown within rounding of its value");
+    const long double shown = std::strtold((digits + "." + decimals).c_str(), nullptr);
+    const long double magnitude = std::fabs(static_cast<long double>(number));
+    const long double step = std::pow(10.0L, -std::max(field.decimals, 0));
+    if (std::fabs(shown - magnitude) > step / 2 + magnitude * 1e-15L) {
+      std::fprintf(stderr, "  value %.17g shown as \"%.*s\"\n", number,
+                   static_cast<int>(out.size()), out.data());
+      lbcv::fuzz::Broken("a double is shown within rounding of its value");
+    }
     if (shown != 0) Require(negative == (number < 0), "a minus sign exactly for a negative double");
   }
   return at;

@@ -27,6 +27,29 @@ inline void Require(bool holds, std::string_view what) {
   if (!holds) Broken(what);
 }
 
+// The bytes of a text with everything but printable ASCII as \xNN, for a report.
+inline std::string Escaped(std::string_view text) {
+  std::string shown;
+  for (char c : text) {
+    if (c >= 32 && c < 127 && c != '\\') {
+      shown += c;
+    } else {
+      char code[5];
+      std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned char>(c));
+      shown += code;
+    }
+  }
+  return shown;
+}
+
+// Two texts that must be equal; both are shown when they are not.
+inline void RequireEqual(std::string_view actual, std::string_view expected, std::string_view what) {
+  if (actual == expected) return;
+  std::fprintf(stderr, "  actual:   %s\n  expected: %s\n", Escaped(actual).c_str(),
+               Escaped(expected).c_str());
+  Broken(what);
+}
+
 // The fuzz input read from its front: a few control bytes, then the rest as data.
 class InputReader {
  public:

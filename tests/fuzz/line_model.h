@@ -2,7 +2,8 @@
 // code so that the fuzz targets can hold one against the other: CR or CR LF
 // ends a line, LF is kept, a CR right after a kept LF is kept, NUL is dropped,
 // character 26 ends the data, the last line needs no terminator, and a line
-// of more than 32,766 characters is refused.
+// of more than 32,766 characters is refused. "Right after" counts bytes: a NUL
+// between an LF and a CR is dropped, but the CR then ends the line.
 #pragma once
 
 #include <cstddef>
@@ -32,9 +33,8 @@ inline ModelLines CutLines(std::string_view bytes) {
         if (next < data.size() && data[next] == '\n') ++next;
         break;
       }
-      if (c == '\0') continue;
-      line += c;
       afterKeptLf = c == '\n';
+      if (c != '\0') line += c;
     }
     if (line.size() > kLongestLine) {
       model.endsTooLong = true;
