@@ -1,0 +1,183 @@
+# Helpers of the fault tests, sourced after lib.sh: label print files made to
+# measure, headless runs, runs as an unprivileged user, holding a process in
+# the middle of its work, and the checks on what a record file kept.
+#
+#   make_labels 50 in.prn                  # 50 labels of 8 CR LF lines
+#   printf '%s\n' in.prn out.dat S 30 '' | run_headless NAME [ARG...]
+#   expect_eq 0 "$RUN_STATUS"; screen_of NAME   # the 25-line final screen
+#   expect_failure_report NAME "Disk full"
+#   expect_record_prefix out.dat reference.dat 288 [COUNT]
+
+: "${LBCV:?path of the lbcv binary}"
+: "${LBCV_SOURCE:?source tree}"
+RUN_STATUS=
+# The last command of a pipeline runs in this shell, so that run_headless at
+# the end of `printf ... | run_headless NAME` can set RUN_STATUS.
+shopt -s lastpipe
+
+# make_labels COUNT FILE: COUNT labels, each a name, a street, a town line
+# with a ZIP code, and five empty lines, every line ended by CR LF; no trailer.
+make_labels() {
+  awk -v count="$1" 'BEGIN {
+    for (n = 1; n <= count; n++) {
+      printf "NAME %d\r\n%d MAIN ST\r\nTOWN ST %05d\r\n\r\n\r\n\r\n\r\n\r\n", n, n, n % 100000
+    }
+  }' >"$2"
+}
+
+# record_length L [debug]: the bytes of one record, with CR LF in debug mode.
+record_length() {
+  local extra=0
+  if [ -n "${2-}" ]; then extra=2; fi
+  echo $((40 + 8 * ($1 + 1) + extra))
+}
+
+# run_headless NAME [ARG...]: runs lbcv with the caller's standard input; the
+# final screen goes to NAME.screen in the current directory, the status to RUN_STATUS.
+run_headless() {
+  local name=$1
+  shift
+  "$LBCV" "$@" >"$name.screen" 2>"$name.stderr"
+  RUN_STATUS=$?
+}
+
+# screen_of NAME: the final screen of a headless run.
+screen_of() {
+  cat "$1.screen"
+}
+
+# expect_failure_report NAME MESSAGE: the report line of the failure with its
+# location text, starting at column 1 and wrapping at column 80 as it does for
+# most messages, and no key request (standard input is not a terminal).
+expect_failure_report() {
+  local screen
+  screen=$(screen_of "$1")
+  if ! awk -v message="$2" '{ text = text sprintf("%-80s", $0) }
+    END {
+      line = message " in line No line number in module LBCV     at address "
+      at = index(text, line)
+      exit !(at > 0 && (at - 1) % 80 == 0 &&
+             substr(text, at + length(line), 9) ~ /^[0-9A-F][0-9A-F][0-9A-F][0-9A-F]:[0-9A-F][0-9A-F][0-9A-F][0-9A-F]$/)
+    }' <<<"$screen"; then
+    fail "$1: no report of \"$2\" on the final screen:"$'\n'"$screen"
+  fi
+  expect_not_contains "$screen" "Hit any key" "$1: a key request without a terminal"
+}
+
+# expect_screen_clean NAME: the screen text holds no terminal control at all:
+# no ESC, no BEL, no byte below 32 but the line ends.
+expect_screen_clean() {
+  if LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' "$1.screen"; then
+    fail "$1: control bytes in the screen text: $(LC_ALL=C grep -n $'[\x01-\x09\x0b-\x1f\x7f]' "$1.screen" | cat -v)"
+  fi
+  expect_eq 25 "$(wc -l <"$1.screen")" "$1: lines of the final screen"
+}
+
+# expect_record_prefix FILE REFERENCE RECORD_LENGTH [COUNT]: FILE is a whole
+# number of records (COUNT of them when given), each equal to the record at the
+# same place in REFERENCE, the file of a run that nothing disturbed.
+expect_record_prefix() {
+  local file=$1 reference=$2 length=$3 count=${4-}
+  [ -f "$file" ] || fail "$file is missing"
+  local size
+  size=$(stat -c %s "$file")
+  [ $((size % length)) -eq 0 ] || fail "$file: $size bytes, not a whole number of $length-byte records"
+  if [ -n "$count" ]; then
+    expect_eq $((count * length)) "$size" "$file: bytes of $count records"
+  fi
+  [ "$size" -le "$(stat -c %s "$reference")" ] || fail "$file: longer than the undisturbed run"
+  cmp -s -n "$size" "$file" "$reference" || fail "$file: a record differs from the undisturbed run"
+}
+
+# as_unprivileged CMD [ARG...]: runs the command as user and group 65534 with
+# no supplementary groups when run as root (where permissions deny nothing),
+# else as the current user, who is unprivileged already.
+as_unprivileged() {
+  if [ "$(id -u)" -eq 0 ]; then
+    setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"
+  else
+    "$@"
+  fi
+}
+
+# run_unprivileged NAME [ARG...]: run_headless as the unprivileged user, with a
+# copy of lbcv that the user may run wherever the build tree lies.
+run_unprivileged() {
+  local name=$1
+  shift
+  if [ ! -x "$E2E_WORK/bin/lbcv" ]; then
+    mkdir -p "$E2E_WORK/bin"
+    cp "$LBCV" "$E2E_WORK/bin/lbcv"
+    chmod 755 "$E2E_WORK" "$E2E_WORK/bin" "$E2E_WORK/bin/lbcv"
+  fi
+  as_unprivileged "$E2E_WORK/bin/lbcv" "$@" >"$name.screen" 2>"$name.stderr"
+  RUN_STATUS=$?
+}
+
+# unprivileged_dir PATH: a directory that the unprivileged user owns and may
+# enter, under a parent that it may pass through.
+unprivileged_dir() {
+  mkdir -p "$1"
+  chmod 755 "$E2E_WORK"
+  if [ "$(id -u)" -eq 0 ]; then chown 65534:65534 "$1"; fi
+}
+
+# hold_when_nonempty FILE PID: stops the process (SIGSTOP) as soon as FILE has
+# a byte in it, polling with shell built-ins only, so that the process is
+# caught early in its work. Fails when the process ends first.
+hold_when_nonempty() {
+  local file=$1 pid=$2 deadline=$((SECONDS + E2E_TIMEOUT))
+  until [ -s "$file" ]; do
+    kill -0 "$pid" 2>/dev/null || fail "the process ended before $file got a byte"
+    [ "$SECONDS" -lt "$deadline" ] || fail "$file stayed empty"
+  done
+  kill -STOP "$pid"
+}
+
+# descriptor_of PID PATH: the descriptor number by which the process has PATH open.
+descriptor_of() {
+  local link target
+  target=$(realpath "$2")
+  for link in /proc/"$1"/fd/*; do
+    if [ "$(readlink "$link")" = "$target" ]; then
+      echo "${link##*/}"
+      return 0
+    fi
+  done
+  fail "process $1 does not have $2 open"
+}
+
+# offset_of PID FD: the file offset of the process's descriptor.
+offset_of() {
+  local key value
+  while read -r key value; do
+    if [ "$key" = "pos:" ]; then
+      echo "$value"
+      return 0
+    fi
+  done <"/proc/$1/fdinfo/$2"
+}
+
+# hold_when_reading PID FD: stops the process as soon as it has read from the
+# descriptor (its offset has left 0), polling with shell built-ins only.
+hold_when_reading() {
+  local pid=$1 fd=$2 deadline=$((SECONDS + E2E_TIMEOUT)) key value
+  while :; do
+    while read -r key value; do
+      if [ "$key" = "pos:" ] && [ "$value" != 0 ]; then
+        kill -STOP "$pid"
+        return 0
+      fi
+    done <"/proc/$pid/fdinfo/$fd" || fail "the process ended before it read descriptor $fd"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the process did not read descriptor $fd"
+  done
+}
+
+# expect_held_midway PID FILE COMPLETE_SIZE: the held process is alive and has
+# not finished FILE yet, so that what is sent now arrives in the middle of the work.
+expect_held_midway() {
+  kill -0 "$1" 2>/dev/null || fail "the held process is gone"
+  local size
+  size=$(stat -c %s "$2")
+  [ "$size" -lt "$3" ] || fail "$2 was complete ($size bytes) before the process was held: the fixture is too small"
+}
