@@ -32,6 +32,18 @@ record_length() {
   echo $((40 + 8 * ($1 + 1) + extra))
 }
 
+# record_of SEQUENCE ZIP FLAG L LINE...: the bytes of one record, for lines
+# that hold no byte the shell cannot pass (8 lines; missing ones are empty).
+record_of() {
+  local sequence=$1 zip=$2 flag=$3 length=$4 i
+  shift 4
+  printf '\x1e0%9d%-10s00000%s%13s' "$sequence" "$zip" "$flag" ''
+  for i in 1 2 3 4 5 6 7 8; do
+    printf '\x1d%-*s' "$length" "${1-}"
+    shift || true
+  done
+}
+
 # run_headless NAME [ARG...]: runs lbcv with the caller's standard input; the
 # final screen goes to NAME.screen in the current directory, the status to RUN_STATUS.
 run_headless() {
