@@ -134,6 +134,33 @@ unprivileged_dir() {
   if [ "$(id -u)" -eq 0 ]; then chown 65534:65534 "$1"; fi
 }
 
+# finish_background PID: waits for a process started with & to end, within
+# E2E_TIMEOUT (a hang fails the test); its status goes to RUN_STATUS.
+finish_background() {
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  while kill -0 "$1" 2>/dev/null && [ "$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)" != Z ]; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      kill -KILL "$1"
+      fail "process $1 did not end within ${E2E_TIMEOUT}s"
+    fi
+    sleep 0.02
+  done
+  wait "$1"
+  RUN_STATUS=$?
+}
+
+# wait_for_answer_read PID: waits until the process is blocked reading its
+# standard input, that is, waiting for its next answer.
+wait_for_answer_read() {
+  local deadline=$((SECONDS + E2E_TIMEOUT)) call
+  while :; do
+    read -r call <"/proc/$1/syscall" || fail "process $1 is gone"
+    case "$call" in "0 0x0 "*) return 0 ;; esac
+    [ "$SECONDS" -lt "$deadline" ] || fail "process $1 never waited for an answer"
+    sleep 0.01
+  done
+}
+
 # hold_when_nonempty FILE PID: stops the process (SIGSTOP) as soon as FILE has
 # a byte in it, polling with shell built-ins only, so that the process is
 # caught early in its work. Fails when the process ends first.
