@@ -220,3 +220,21 @@ expect_held_midway() {
   size=$(stat -c %s "$2")
   [ "$size" -lt "$3" ] || fail "$2 was complete ($size bytes) before the process was held: the fixture is too small"
 }
+
+# wait_for_row N TEXT: polls the pane until row N (trailing blanks removed) is
+# exactly TEXT, an empty TEXT included.
+wait_for_row() {
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  until [ "$(screen_row "$1")" = "$2" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "row $1 is not [$2] but [$(screen_row "$1")]"
+    sleep 0.05
+  done
+}
+
+# expect_terminal_sane: the modes are those from before the run, the cursor
+# is shown, and the pane is on its normal screen.
+expect_terminal_sane() {
+  expect_terminal_restored
+  expect_eq "1 0" "$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{cursor_flag} #{alternate_on}')" \
+    "cursor shown, normal screen"
+}

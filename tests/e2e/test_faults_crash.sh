@@ -1,0 +1,49 @@
+# A crash signal raised inside the program in a terminal (SIGSEGV at a prompt,
+# in raw mode; SIGABRT and SIGSEGV during the conversion): the program's own
+# handler gives the terminal back (modes, cursor, normal screen) and the
+# process ends by that signal (139 and 134 in the shell). Under
+# AddressSanitizer its SEGV and abort handlers are turned off, so that the
+# program's handler is what runs; no core file is written.
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/faults_lib.sh"
+cd "$E2E_WORK" || exit 1
+
+make_labels 60000 big.prn
+printf '%s\n' big.prn reference.dat S 30 '' | run_headless reference
+complete=$(stat -c %s reference.dat)
+run=(env ASAN_OPTIONS=handle_segv=0:handle_abort=0:detect_leaks=0 bash -c 'ulimit -c 0 && exec "$0"' "$LBCV")
+
+answer() {
+  wait_for_text "$2"
+  send_text "$1"
+  send_keys Enter
+}
+
+start_in_tmux "${run[@]}"
+answer big.prn "Input File:"
+wait_for_text "Output File:"
+kill -SEGV "$(program_pid)"
+wait_for_exit
+expect_eq 139 "$E2E_EXIT_STATUS" "SIGSEGV at a prompt: exit status"
+expect_terminal_sane
+
+for signal in ABRT SEGV; do
+  rm -f out.dat
+  start_in_tmux "${run[@]}"
+  pid=$(program_pid)
+  answer big.prn "Input File:"
+  answer out.dat "Output File:"
+  answer S "(S or A):"
+  answer 30 "What is the maximum line length:"
+  answer '' "Is this correct (Y/N)?"
+  hold_when_nonempty out.dat "$pid"
+  expect_held_midway "$pid" out.dat "$complete"
+  kill -"$signal" "$pid"
+  kill -CONT "$pid"
+  wait_for_exit
+  expected=139
+  [ "$signal" = ABRT ] && expected=134
+  expect_eq "$expected" "$E2E_EXIT_STATUS" "SIG$signal during the conversion: exit status"
+  expect_terminal_sane
+done
+echo "crash signals: all passed"

@@ -1,0 +1,61 @@
+# Bad input typed or pasted in a terminal: control keys that the editor does
+# not name are refused (the answer keeps none of them), typed escape sequences
+# never reach the terminal as control, a 256th character is refused, and text
+# pasted with line breaks answers one question per line, the rest waiting as
+# type-ahead, so that a whole run can be pasted at the first prompt.
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/faults_lib.sh"
+cd "$E2E_WORK" || exit 1
+data=$LBCV_SOURCE/tests/data
+cp "$data/small.prn" .
+long=$(printf 'n%.0s' {1..251}).prn
+cp small.prn "$long"
+
+start_in_tmux "$LBCV"
+title=$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_title}')
+wait_for_text "Input File:"
+# Typed escape sequences: a title change, a screen clear, a bell. They end up
+# as refused keys and plain characters of a name that is not there.
+send_text $'\e]2;pwned\a\e[2J\a'
+send_keys Enter
+wait_for_row 6 "    File can not be located."
+expect_eq "$title" "$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_title}')" "the pane's title"
+expect_eq "                   Label Print File to Tape Record Conversion" "$(screen_row 1)" \
+  "the title row after a typed screen clear"
+# Control keys that name no editing function, around a good name.
+send_keys C-a C-b C-e C-f C-k C-l C-n C-o C-p C-q C-r C-s C-t C-u C-v C-w C-x C-y
+send_text small.prn
+send_keys C-a C-e C-q
+send_keys Enter
+wait_for_text "Output File:"
+expect_eq "      214 bytes" "$(screen_row 5 | cut -c60-)" "small.prn with control keys around it opened"
+# 255 characters fill the line: what comes after is refused, so the name holds.
+send_text "${long}XYZ"
+send_keys Enter
+wait_for_text "(S or A):"
+[ -e "$long" ] && [ ! -s "$long" ] || fail "the 255-character output name did not make that file"
+send_text q
+send_keys Enter
+wait_for_exit
+expect_eq 0 "$E2E_EXIT_STATUS" "quit: exit status"
+expect_terminal_sane
+cp small.prn "$long"
+
+# A whole run pasted at the first prompt, with CR line breaks (tmux's paste)
+# and with LF line breaks (-r keeps them).
+for form in cr lf; do
+  rm -f out.dat
+  start_in_tmux "$LBCV"
+  wait_for_text "Input File:"
+  e2e_tmux set-buffer -b answers "$(printf '%s\n' small.prn out.dat S 30)"$'\n\n'
+  if [ "$form" = cr ]; then
+    e2e_tmux paste-buffer -b answers -t "$E2E_SESSION"
+  else
+    e2e_tmux paste-buffer -r -b answers -t "$E2E_SESSION"
+  fi
+  wait_for_exit
+  expect_eq 0 "$E2E_EXIT_STATUS" "pasted answers ($form): exit status"
+  cmp -s out.dat "$data/small-30.dat" || fail "pasted answers ($form): the records differ"
+  expect_terminal_sane
+done
+echo "bad input in a terminal: all passed"
