@@ -15,6 +15,26 @@ RUN_STATUS=
 # the end of `printf ... | run_headless NAME` can set RUN_STATUS.
 shopt -s lastpipe
 
+# Processes that a test started or held: killed when the test ends, so that a
+# failure never leaves one behind, stopped.
+FAULTS_PIDS=()
+faults_cleanup() {
+  local pid
+  for pid in "${FAULTS_PIDS[@]}"; do
+    # Only while the number still names an lbcv: a finished one's may be reused.
+    case "$(readlink "/proc/$pid/exe" 2>/dev/null)" in
+      */lbcv) kill -KILL "$pid" 2>/dev/null ;;
+    esac
+  done
+  e2e_cleanup
+}
+trap faults_cleanup EXIT
+
+# track PID: the process is killed at the end of the test if still there.
+track() {
+  FAULTS_PIDS+=("$1")
+}
+
 # make_labels COUNT FILE: COUNT labels, each a name, a street, a town line
 # with a ZIP code, and five empty lines, every line ended by CR LF; no trailer.
 make_labels() {
@@ -35,10 +55,10 @@ record_length() {
 # record_of SEQUENCE ZIP FLAG L LINE...: the bytes of one record, for lines
 # that hold no byte the shell cannot pass (8 lines; missing ones are empty).
 record_of() {
-  local sequence=$1 zip=$2 flag=$3 length=$4 i
+  local sequence=$1 zip=$2 flag=$3 length=$4
   shift 4
   printf '\x1e0%9d%-10s00000%s%13s' "$sequence" "$zip" "$flag" ''
-  for i in 1 2 3 4 5 6 7 8; do
+  for _ in 1 2 3 4 5 6 7 8; do
     printf '\x1d%-*s' "$length" "${1-}"
     shift || true
   done
@@ -166,6 +186,7 @@ wait_for_answer_read() {
 # caught early in its work. Fails when the process ends first.
 hold_when_nonempty() {
   local file=$1 pid=$2 deadline=$((SECONDS + E2E_TIMEOUT))
+  track "$pid"
   until [ -s "$file" ]; do
     kill -0 "$pid" 2>/dev/null || fail "the process ended before $file got a byte"
     [ "$SECONDS" -lt "$deadline" ] || fail "$file stayed empty"
@@ -201,6 +222,7 @@ offset_of() {
 # descriptor (its offset has left 0), polling with shell built-ins only.
 hold_when_reading() {
   local pid=$1 fd=$2 deadline=$((SECONDS + E2E_TIMEOUT)) key value
+  track "$pid"
   while :; do
     while read -r key value; do
       if [ "$key" = "pos:" ] && [ "$value" != 0 ]; then

@@ -20,6 +20,7 @@ start_fed() {
   mkfifo answers
   "$LBCV" <answers >"$1.screen" 2>"$1.stderr" &
   pid=$!
+  track "$pid"
   exec 3>answers
 }
 

@@ -29,7 +29,9 @@ lbcv::ConvertedAnswer ModelAnswer(std::string_view line) {
   return {false, std::string(line.substr(0, line.find_last_not_of(' ') + 1))};
 }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 void CheckAnswerTests(std::string_view answer, char letter) {
   const std::string upper = lbcv::UpperCase(answer);

@@ -64,7 +64,10 @@ std::string Record(const lbcv::LabelLineArray& label, std::int64_t sequence, std
   std::string zip;
   lbcv::FindZipField(label, zip);
   std::string number = std::to_string(sequence);
-  std::string header = "\x1e" "0" + std::string(9 - number.size(), ' ') + number;
+  std::string header =
+      "\x1e"
+      "0" +
+      std::string(9 - number.size(), ' ') + number;
   zip.resize(10, ' ');
   header += zip.substr(0, 10) + "00000";
   header += label[1].substr(0, 10).find("******") != std::string::npos ? '1' : '0';
@@ -110,8 +113,8 @@ Expected Convert(const lbcv::fuzz::ModelLines& model, std::int64_t length) {
       expected.status = *fault;
       return expected;
     }
-    expected.records.push_back(Record(label, static_cast<std::int64_t>(expected.records.size()) + 1,
-                                      length));
+    expected.records.push_back(
+        Record(label, static_cast<std::int64_t>(expected.records.size()) + 1, length));
   }
 }
 
@@ -172,7 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view record = std::string_view(out).substr(n * recordLength, recordLength);
     const std::string& wanted = expected.records[n];
     const std::string_view wantedView = wanted;
-    RequireEqual(record.substr(2, 9), wantedView.substr(2, 9), "record n carries sequence number n");
+    RequireEqual(record.substr(2, 9), wantedView.substr(2, 9),
+                 "record n carries sequence number n");
     RequireEqual(record.substr(0, 40), wantedView.substr(0, 40), "the header is the label's");
     RequireEqual(record.substr(40, wanted.size() - 40), wantedView.substr(40),
                  "the lines come back byte for byte, padded with blanks");

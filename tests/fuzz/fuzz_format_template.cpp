@@ -36,11 +36,15 @@ struct Piece {
   int width = 0;             // String
 };
 
-Piece Text(std::string_view literal) { return {Piece::Kind::Literal, literal}; }
+Piece Text(std::string_view literal) {
+  return {Piece::Kind::Literal, literal};
+}
 Piece Number(int positions, bool grouping, int decimals = -1) {
   return {Piece::Kind::Number, {}, positions, decimals, grouping};
 }
-Piece StringField(int width) { return {Piece::Kind::String, {}, 0, -1, false, width}; }
+Piece StringField(int width) {
+  return {Piece::Kind::String, {}, 0, -1, false, width};
+}
 
 struct ProgramTemplate {
   std::string_view text;
@@ -84,7 +88,9 @@ FieldValue NumberFrom(lbcv::fuzz::InputReader& input) {
   return numerator / std::pow(10.0, kind % 6);
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // The integer part's digits, checked for grouping and leading zeros.
 std::string DigitsOf(std::string_view integerPart, bool grouping) {
@@ -143,8 +149,8 @@ std::size_t CheckNumber(std::string_view out, std::size_t at, const Piece& field
   }
 
   if (const auto* integer = std::get_if<std::int64_t>(&value)) {
-    const std::uint64_t magnitude =
-        *integer < 0 ? 0 - static_cast<std::uint64_t>(*integer) : static_cast<std::uint64_t>(*integer);
+    const std::uint64_t magnitude = *integer < 0 ? 0 - static_cast<std::uint64_t>(*integer)
+                                                 : static_cast<std::uint64_t>(*integer);
     Require(digits == std::to_string(magnitude), "an integer's digits come back exactly");
     Require(negative == (*integer < 0), "a minus sign exactly for a negative integer");
     Require(decimals.find_first_not_of('0') == std::string::npos, "an integer has zero decimals");
@@ -171,8 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static lbcv::testing::ScriptedLines keyboard({});
   static lbcv::testing::ManualClock clock;
   lbcv::fuzz::InputReader input(data, size);
-  const ProgramTemplate& described =
-      ProgramTemplates()[input.Byte() % ProgramTemplates().size()];
+  const ProgramTemplate& described = ProgramTemplates()[input.Byte() % ProgramTemplates().size()];
   const lbcv::FormatTemplate format(described.text);
 
   std::vector<FieldValue> values;

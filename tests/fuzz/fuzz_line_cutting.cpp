@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "ChannelLength is the file's length");
   std::string line;
   for (std::size_t i = 0; i < model.lines.size(); ++i) {
-    if ((askPattern >> (i % 8)) & 1) Require(channels.AtEnd(kInput) == 0, "AtEnd is 0 before a line");
+    if ((askPattern >> (i % 8)) & 1)
+      Require(channels.AtEnd(kInput) == 0, "AtEnd is 0 before a line");
     channels.ReadLine(kInput, line);
     lbcv::fuzz::RequireEqual(line, model.lines[i], "ReadLine gives the line of the model");
     Require(channels.ChannelLength(kInput) == static_cast<std::int64_t>(bytes.size()),
@@ -90,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(channels.AtEnd(kInput) == -1, "a file without lines is at its end after a rewind");
   } else {
     channels.ReadLine(kInput, line);
-    lbcv::fuzz::RequireEqual(line, model.lines.front(), "after a rewind the first line reads again");
+    lbcv::fuzz::RequireEqual(line, model.lines.front(),
+                             "after a rewind the first line reads again");
   }
   channels.CloseAllChannels();
   return 0;

@@ -71,8 +71,9 @@ void CheckArbitraryText(std::string_view text, std::uint8_t blanks) {
   if (outcome.value) {
     Require(std::isfinite(*outcome.value), "a value read is finite");
   } else {
-    Require(outcome.failure == FailureCode::Overflow || outcome.failure == FailureCode::TypeMismatch,
-            "the only failures are Overflow and Type mismatch");
+    Require(
+        outcome.failure == FailureCode::Overflow || outcome.failure == FailureCode::TypeMismatch,
+        "the only failures are Overflow and Type mismatch");
   }
   std::string padded;
   for (int bit = 0; bit < 4; ++bit) padded += " \t\n "[(blanks >> (2 * bit)) & 3];

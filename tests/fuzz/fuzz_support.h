@@ -43,7 +43,8 @@ inline std::string Escaped(std::string_view text) {
 }
 
 // Two texts that must be equal; both are shown when they are not.
-inline void RequireEqual(std::string_view actual, std::string_view expected, std::string_view what) {
+inline void RequireEqual(std::string_view actual, std::string_view expected,
+                         std::string_view what) {
   if (actual == expected) return;
   std::fprintf(stderr, "  actual:   %s\n  expected: %s\n", Escaped(actual).c_str(),
                Escaped(expected).c_str());
