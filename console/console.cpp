@@ -99,17 +99,6 @@ void Console::SoundBell() {
   display_.Bell();
 }
 
-void Console::PrintFormattedAt(int slot, int row, int column, const FormatTemplate& format,
-                               FieldValue value) {
-  Deferred& deferred = deferred_[static_cast<std::size_t>(slot)];
-  deferred.row = row;
-  deferred.column = column;
-  deferred.format = &format;
-  deferred.value = value;
-  deferred.order = ++deferredOrder_;
-  anyDeferred_ = true;
-}
-
 void Console::PrintTextAt(int slot, int row, int column, std::string_view text) {
   Deferred& deferred = deferred_[static_cast<std::size_t>(slot)];
   deferred.row = row;

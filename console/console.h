@@ -54,7 +54,15 @@ class Console {
   // they are then drawn in the order of their last update, so the screen and
   // the cursor come out as if every update had been drawn at once.
   void PrintFormattedAt(int slot, int row, int column, const FormatTemplate& format,
-                        FieldValue value);
+                        FieldValue value) {
+    Deferred& deferred = deferred_[static_cast<std::size_t>(slot)];
+    deferred.row = row;
+    deferred.column = column;
+    deferred.format = &format;
+    deferred.value = value;
+    deferred.order = ++deferredOrder_;
+    anyDeferred_ = true;
+  }
   void PrintTextAt(int slot, int row, int column, std::string_view text);
   static constexpr int kProgressSlots = 5;
 

@@ -2,6 +2,8 @@
 // deferred figures: a million labels must not cost a million screen updates.
 #include "convert/label_reader.h"
 
+#include <cstring>
+
 #include "console/format_template.h"
 
 namespace lbcv {
@@ -26,12 +28,20 @@ char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c -
 bool IsTrailerLine(std::string_view line) {
   if (line.find(":\\") != std::string_view::npos) return true;
   if (line.size() < kLabelsPrinted.size()) return false;
-  const std::size_t lastStart = line.size() - kLabelsPrinted.size();
-  for (std::size_t start = 0; start <= lastStart; ++start) {
-    if (UpperLetter(line[start]) != 'L') continue;
-    std::size_t i = 1;
-    while (i < kLabelsPrinted.size() && UpperLetter(line[start + i]) == kLabelsPrinted[i]) ++i;
-    if (i == kLabelsPrinted.size()) return true;
+  // Only an L or l can start the words; memchr finds the candidates fast.
+  const char* data = line.data();
+  const std::size_t starts = line.size() - kLabelsPrinted.size() + 1;
+  for (const char letter : {'L', 'l'}) {
+    std::size_t from = 0;
+    while (from < starts) {
+      const void* found = std::memchr(data + from, letter, starts - from);
+      if (found == nullptr) break;
+      const auto start = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+      std::size_t i = 1;
+      while (i < kLabelsPrinted.size() && UpperLetter(data[start + i]) == kLabelsPrinted[i]) ++i;
+      if (i == kLabelsPrinted.size()) return true;
+      from = start + 1;
+    }
   }
   return false;
 }

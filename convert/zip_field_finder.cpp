@@ -18,14 +18,28 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// Whether the last four characters choose the line: a positive number, or
+// exactly "0000". Plain digits, the usual case, are decided without reading.
+bool Qualifies(std::string_view ending) {
+  bool digitsOnly = true;
+  bool nonZero = false;
+  for (char c : ending) {
+    digitsOnly = digitsOnly && c >= '0' && c <= '9';
+    nonZero = nonZero || (c >= '1' && c <= '9');
+  }
+  if (digitsOnly) return nonZero || ending == "0000";
+  return NumericReading(ending) > 0.0 || ending == "0000";
+}
+
 }  // namespace
 
 void FindZipField(const LabelLineArray& LabelLines, std::string& ZipField) {
   ZipField.clear();
   for (int line = record_layout::kLinesPerLabel; line >= 1; --line) {
     std::string_view trimmed = TrimBlanks(LabelLines[static_cast<std::size_t>(line)]);
+    if (trimmed.empty()) continue;
     std::string_view ending = trimmed.substr(trimmed.size() < 4 ? 0 : trimmed.size() - 4);
-    if (NumericReading(ending) <= 0.0 && ending != "0000") continue;
+    if (!Qualifies(ending)) continue;
     // A trimmed line ends in a non-blank, so the word after its last blank is never empty.
     auto blank = trimmed.rfind(' ');
     if (blank == std::string_view::npos) continue;
