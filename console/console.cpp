@@ -33,7 +33,32 @@ void Console::PlaceCursor(int row, int column) {
 
 void Console::PrintText(std::string_view text) {
   Materialize();
-  screen_.PrintText(text);
+  if (!utf8_ || std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
+    screen_.PrintText(text);
+    return;
+  }
+  // A name with characters of several bytes: one cell each, and the fit test counts cells.
+  const std::vector<std::string_view> cells = ScreenCells(text);
+  if (screen_.CursorColumn() != 1 &&
+      screen_.CursorColumn() + static_cast<long>(cells.size()) - 1 > Screen::kColumns) {
+    screen_.EndLine();
+  }
+  for (std::string_view cell : cells) screen_.WriteCell(cell);
+}
+
+std::vector<std::string_view> Console::ScreenCells(std::string_view text) const {
+  std::vector<std::string_view> cells;
+  for (std::string_view character : SplitCharacters(text, utf8_)) {
+    // A character that takes no column, or two, would move everything behind
+    // it on the terminal: its bytes are shown one by one instead.
+    const Utf8Character decoded = DecodeCharacter(character);
+    if (character.size() > 1 && (IsWide(decoded.codePoint) || IsZeroWidth(decoded.codePoint))) {
+      for (std::size_t i = 0; i < character.size(); ++i) cells.push_back(character.substr(i, 1));
+    } else {
+      cells.push_back(character);
+    }
+  }
+  return cells;
 }
 
 void Console::WriteText(std::string_view text) {
@@ -164,7 +189,7 @@ std::string Console::ReadAnswer(std::string_view prompt, bool endIsEmpty) {
       if (!next && !endIsEmpty) RaiseFailure(FailureCode::InputPastEndOfFile);
       if (next) line = std::move(*next);
       // The answer is echoed as if typed, then Enter is taken as pressed.
-      for (std::string_view character : SplitCharacters(line, utf8_)) screen_.WriteCell(character);
+      for (std::string_view cell : ScreenCells(line)) screen_.WriteCell(cell);
       screen_.EndLine();
     }
     ConvertedAnswer answer = ConvertAnswerLine(line);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/clock.h"
 #include "console/display.h"
@@ -96,6 +97,8 @@ class Console {
   void DrawDeferred();
   void CheckSignal();
   std::string EditAnswerLine();
+  // The cells of a text: one per character in a UTF-8 locale, one per byte otherwise.
+  std::vector<std::string_view> ScreenCells(std::string_view text) const;
   std::string ReadAnswer(std::string_view prompt, bool endIsEmpty);
 
   Display& display_;

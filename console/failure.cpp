@@ -52,9 +52,8 @@ std::string_view FailureMessage(FailureCode code) {
   return "Unprintable error";
 }
 
-void RaiseFailure(FailureCode code, std::source_location where) {
-  throw RuntimeFailure{code, HashFileName(where.file_name()),
-                       static_cast<std::uint16_t>(where.line())};
+void RaiseFailure(FailureCode code, const char* file, int line) {
+  throw RuntimeFailure{code, HashFileName(file), static_cast<std::uint16_t>(line)};
 }
 
 }  // namespace lbcv

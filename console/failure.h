@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string_view>
 
 namespace lbcv {
@@ -46,7 +45,9 @@ struct RuntimeFailure {
   std::uint16_t offset;
 };
 
-[[noreturn]] void RaiseFailure(FailureCode code,
-                               std::source_location where = std::source_location::current());
+// The default arguments name the caller's place (both g++ and clang++ have
+// these built-ins; clang 14 lacks std::source_location).
+[[noreturn]] void RaiseFailure(FailureCode code, const char* file = __builtin_FILE(),
+                               int line = __builtin_LINE());
 
 }  // namespace lbcv

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <deque>
 #include <optional>
 #include <string>
@@ -36,11 +37,23 @@ class KeyDecoder {
   static constexpr std::chrono::milliseconds kEscapeWait{50};
 
  private:
-  std::string pending_;
+  struct Scanned {
+    std::size_t length;  // bytes used up
+    Key key;
+  };
+
+  // The key at the front of `bytes` (not empty), or nullopt while it may still grow.
+  std::optional<Scanned> ScanKey(std::string_view bytes) const;
+  // The same for bytes that start with ESC.
+  std::optional<Scanned> ScanEscape(std::string_view bytes) const;
+  // Moves every complete key from pending_ to ready_.
+  void Decode();
+
+  std::string pending_;  // bytes of a key not yet complete
   unsigned char erase_;
   bool utf8_;
+  bool afterCarriageReturn_ = false;  // an LF next belongs to the Enter just read
   std::deque<Key> ready_;
-  void Decode(bool timedOut);
 };
 
 }  // namespace lbcv

@@ -17,6 +17,8 @@ class LineEditor {
 
   enum class Outcome { Changed, Bell, Enter };
 
+  // Bell: the key was refused and nothing changed. A key with nothing to do
+  // (Left at the start, Del at the end) is taken quietly, as Changed.
   Outcome Apply(const Key& key);
 
   // The typed characters, each the bytes of one screen cell.
@@ -28,6 +30,12 @@ class LineEditor {
   bool InsertMode() const { return insert_; }
 
  private:
+  // Replaces `count` characters from `first` on with `replacement`, unless the
+  // line would grow past kMaxBytes; false then, and nothing changes.
+  bool Splice(std::size_t first, std::size_t count, const std::vector<std::string>& replacement);
+  // A move of the editing position, which also ends insert mode.
+  Outcome MoveTo(std::size_t position);
+
   std::vector<std::string> characters_;
   std::size_t bytes_ = 0;
   std::size_t position_ = 0;

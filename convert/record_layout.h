@@ -22,7 +22,7 @@ inline constexpr int kZipPosition = 12;       // 10 characters, left-justified
 inline constexpr int kZipWidth = 10;
 inline constexpr int kZerosPosition = 22;     // positions 22 to 26 hold "0"
 inline constexpr int kZerosWidth = 5;
-inline constexpr int kFlagPosition = 27;      // "1" when line 1 starts with six asterisks
+inline constexpr int kFlagPosition = 27;      // "1": six asterisks in a row in the first 10 characters of line 1
 inline constexpr int kBlanksPosition = 28;    // 13 blanks to position 40
 
 // 40 + 8 x (L + 1).

@@ -1,0 +1,65 @@
+// Record composition: the checks on a label's lines and the record built from
+// its header and padded lines.
+#include "convert/record_composition.h"
+
+#include <cstddef>
+#include <cstring>
+#include <limits>
+
+#include "convert/record_layout.h"
+
+namespace lbcv {
+
+namespace {
+
+namespace layout = record_layout;
+
+// The longest text the program holds; a padded line, the record body and the
+// whole record must each stay within it.
+constexpr std::int64_t kTextLimit = 32767;
+
+}  // namespace
+
+RecordCheck CheckRecordLines(const LabelLineArray& LabelLines, std::int32_t MaxLineLength) {
+  using Result = RecordCheck::Result;
+  std::int64_t bodyLength = 0;
+  for (int line = 1; line <= layout::kLinesPerLabel; ++line) {
+    auto lineLength = static_cast<std::int64_t>(LabelLines[static_cast<std::size_t>(line)].size());
+    // The pad count is a 32-bit integer: a difference outside that range
+    // overflows, as it would in the arithmetic it is computed in.
+    std::int64_t padCount = MaxLineLength - lineLength;
+    if (padCount < std::numeric_limits<std::int32_t>::min()) {
+      return {Result::Overflow, line, lineLength};
+    }
+    if (padCount < 0) return {Result::OverLong, line, lineLength};
+    // The blanks are made as one text whose length is a 16-bit count.
+    if (padCount > kTextLimit) return {Result::Overflow, line, lineLength};
+    if (lineLength + padCount > kTextLimit) return {Result::IllegalFunctionCall, line, lineLength};
+    bodyLength += 1 + lineLength + padCount;
+    if (bodyLength > kTextLimit) return {Result::IllegalFunctionCall, line, lineLength};
+  }
+  if (layout::kHeaderLength + bodyLength > kTextLimit) {
+    return {Result::IllegalFunctionCall, 0, 0};
+  }
+  return {Result::Fits, 0, 0};
+}
+
+void ComposeRecord(std::string& OutputRecord, std::string_view RecordHeader,
+                   const LabelLineArray& LabelLines, std::int32_t MaxLineLength) {
+  auto width = static_cast<std::size_t>(MaxLineLength);
+  // Resizing to the length it already has keeps the string's storage: after the
+  // first label no record allocates.
+  OutputRecord.resize(RecordHeader.size() + layout::kLinesPerLabel * (width + 1));
+  char* out = OutputRecord.data();
+  std::memcpy(out, RecordHeader.data(), RecordHeader.size());
+  out += RecordHeader.size();
+  for (int line = 1; line <= layout::kLinesPerLabel; ++line) {
+    const std::string& text = LabelLines[static_cast<std::size_t>(line)];
+    *out++ = layout::kGroupSeparator;
+    std::memcpy(out, text.data(), text.size());
+    std::memset(out + text.size(), ' ', width - text.size());
+    out += width;
+  }
+}
+
+}  // namespace lbcv
