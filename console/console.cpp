@@ -127,8 +127,12 @@ void Console::DrawDeferred() {
   for (Deferred& deferred : deferred_) {
     if (deferred.order != 0) pending[count++] = &deferred;
   }
-  std::sort(pending.begin(), pending.begin() + static_cast<long>(count),
-            [](const Deferred* a, const Deferred* b) { return a->order < b->order; });
+  // Insertion sort of at most five: the order of their last updates.
+  for (std::size_t i = 1; i < count; ++i) {
+    for (std::size_t j = i; j > 0 && pending[j - 1]->order > pending[j]->order; --j) {
+      std::swap(pending[j - 1], pending[j]);
+    }
+  }
   for (std::size_t i = 0; i < count; ++i) {
     Deferred& deferred = *pending[i];
     deferred.order = 0;

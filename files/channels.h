@@ -5,6 +5,7 @@
 // the failure table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,7 +20,12 @@ class ChannelTable {
   static constexpr int kInputChannel = 1;
   static constexpr int kOutputChannel = 2;
 
+  // Large enough that the system calls cost little next to the work on the bytes.
+  static constexpr std::size_t kDefaultBlockSize = 256 * 1024;
+
   explicit ChannelTable(SystemCalls& system);
+  // Any block size reads and writes the same bytes; tests use tiny ones.
+  ChannelTable(SystemCalls& system, std::size_t blockSize);
   ~ChannelTable();
   ChannelTable(const ChannelTable&) = delete;
   ChannelTable& operator=(const ChannelTable&) = delete;
@@ -44,7 +50,20 @@ class ChannelTable {
 
  private:
   struct Channel;
+
+  void CheckOpening(std::string_view name, int channel) const;
+  void CheckOutputTarget(const struct stat& info) const;
+  Channel& Find(int channel);
+  bool HasCharacter(int channel, Channel& input);
+  void Put(int channel, Channel& output, std::string_view bytes);
+  int HandOver(Channel& output);
+  // Closes the channel after the file system refused a read or a write, then
+  // raises the failure of that error.
+  [[noreturn]] void Fail(int channel, int error, const char* file = __builtin_FILE(),
+                         int line = __builtin_LINE());
+
   SystemCalls& system_;
+  std::size_t blockSize_;
   std::unique_ptr<Channel> channels_[256];
 };
 

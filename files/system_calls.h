@@ -1,0 +1,63 @@
+// The system-call seam: the POSIX calls that the channels and the probes make,
+// behind virtual functions, so that a test can inject short reads, short writes
+// and errors where the real system would need a full disk or a broken drive.
+//
+// The base class is the real system: each call goes straight to POSIX and
+// retries when a signal interrupts it (EINTR). A test derives from it and
+// overrides only the calls it wants to change. Every call returns what POSIX
+// returns on success and minus the errno value on failure, so that no error
+// travels through the global errno.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace lbcv {
+
+class SystemCalls {
+ public:
+  virtual ~SystemCalls() = default;
+
+  virtual int Open(const char* path, int flags, mode_t mode);
+  virtual ssize_t Read(int descriptor, void* buffer, std::size_t count);
+  virtual ssize_t Write(int descriptor, const void* buffer, std::size_t count);
+  // Never retried: on Linux the descriptor is gone even when close reports EINTR.
+  virtual int Close(int descriptor);
+  virtual int Fstat(int descriptor, struct stat& info);
+  virtual int Stat(const char* path, struct stat& info);
+  virtual int Ftruncate(int descriptor, off_t length);
+  virtual off_t Lseek(int descriptor, off_t offset, int whence);
+  virtual int Statvfs(const char* path, struct statvfs& info);
+  virtual bool IsTerminal(int descriptor);
+  // The value of an environment variable, or null when it is not set.
+  virtual const char* Environment(const char* name);
+};
+
+// The one real system, shared by the whole program.
+SystemCalls& RealSystemCalls();
+
+// An open descriptor that is closed when it goes out of scope. Move-only.
+class FileDescriptor {
+ public:
+  FileDescriptor() = default;
+  FileDescriptor(SystemCalls& system, int descriptor) : system_(&system), descriptor_(descriptor) {}
+  FileDescriptor(FileDescriptor&& other) noexcept;
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor();
+
+  int Get() const { return descriptor_; }
+  bool IsOpen() const { return descriptor_ >= 0; }
+  // Closes now, for a caller that must know whether closing worked: 0 or -errno.
+  int Close();
+
+ private:
+  SystemCalls* system_ = nullptr;
+  int descriptor_ = -1;
+};
+
+}  // namespace lbcv

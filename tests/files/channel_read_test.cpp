@@ -1,0 +1,288 @@
+// Reading an input channel: the bytes of a file in, the lines and end-of-data
+// answers out, the same at every block size, and the file changing underneath.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "files/channels.h"
+#include "files_test_support.h"
+
+namespace lbcv {
+namespace {
+
+using testing::Call;
+using testing::FailureOf;
+using testing::FaultySystem;
+using testing::ScratchDirectory;
+using testing::WriteWholeFile;
+
+using namespace std::string_literals;
+
+constexpr int kIn = ChannelTable::kInputChannel;
+
+// Block sizes that put every byte of a short case at a block boundary, the
+// sizes of the vector scan and around them, and the program's own size.
+const std::size_t kBlockSizes[] = {1, 2, 3, 7, 15, 16, 17, 512, ChannelTable::kDefaultBlockSize};
+
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> lines;
+  // What the read after the last line raises.
+  FailureCode after = FailureCode::InputPastEndOfFile;
+};
+
+const std::string k300 = std::string(300, 'p');
+const std::string k32766 = std::string(32766, 'w');
+
+const ReadCase kReadCases[] = {
+    {"empty file", "", {}},
+    {"two CR LF lines", "A\r\nB\r\n", {"A", "B"}},
+    {"last line without terminator", "A\r\nB", {"A", "B"}},
+    {"CR alone ends a line", "A\rB\r", {"A", "B"}},
+    {"26 ends the data",
+     "A\r\n\x1A"
+     "after the end\r\nmore\r\n",
+     {"A"}},
+    {"26 inside a line ends it",
+     "A\r\nB\x1A"
+     "C\r\n",
+     {"A", "B"}},
+    {"26 first",
+     "\x1A"
+     "A\r\n",
+     {}},
+    {"CR then 26", "A\r\x1A\n", {"A"}},
+    {"LF is kept", "A\nB\n", {"A\nB\n"}},
+    {"LF CR kept inside a line", "A\n\rB\r\n", {"A\n\rB"}},
+    {"LF LF CR kept", "A\n\n\rB\r\n", {"A\n\n\rB"}},
+    {"LF CR CR: the second CR ends", "A\n\r\rB\r\n", {"A\n\r", "B"}},
+    {"LF CR LF CR kept", "\n\r\n\rA\r", {"\n\r\n\rA"}},
+    {"NUL parts LF from CR", "A\n\0\rB"s, {"A\n", "B"}},
+    {"CR CR LF: two empty lines", "\r\r\n", {"", ""}},
+    {"CR LF CR LF: two empty lines", "\r\n\r\n", {"", ""}},
+    {"NUL dropped", "A\0B\0\r\n\0"s, {"AB", ""}},
+    {"NUL after CR is not the LF of the terminator", "A\r\0\nB"s, {"A", "\nB"}},
+    {"stray LF after the last line is a line", "A\r\n\n", {"A", "\n"}},
+    {"other bytes kept", "\t\f\x1D\x1E\x7F\x80\xFF \r\n", {"\t\f\x1D\x1E\x7F\x80\xFF "}},
+    {"300 characters, not cut at 255", k300 + "\r\nB\r\n", {k300, "B"}},
+    {"32,766 characters accepted", k32766 + "\r\n" + k32766, {k32766, k32766}},
+    {"32,767 characters refused",
+     "A\r\n" + k32766 + "w\r\n",
+     {"A"},
+     FailureCode::IllegalFunctionCall},
+    {"32,767 without terminator refused", k32766 + "w", {}, FailureCode::IllegalFunctionCall},
+    {"a dropped NUL does not count", k32766.substr(1) + "\0w\r\n"s, {k32766}},
+};
+
+// Reads the case's file the way the program does (AtEnd before every line) and
+// without AtEnd at all; both must give the case's lines and then its failure.
+void CheckCase(const ReadCase& c, std::size_t blockSize, const std::string& path) {
+  SCOPED_TRACE(std::string(c.name) + ", block size " + std::to_string(blockSize));
+  for (bool askAtEnd : {true, false}) {
+    SCOPED_TRACE(askAtEnd ? "asking AtEnd" : "not asking AtEnd");
+    FaultySystem system;
+    ChannelTable channels(system, blockSize);
+    channels.OpenForInput(path, kIn);
+    EXPECT_EQ(channels.ChannelLength(kIn), static_cast<std::int64_t>(c.bytes.size()));
+    std::vector<std::string> lines;
+    std::string line = "left over";
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      if (askAtEnd) {
+        ASSERT_EQ(channels.AtEnd(kIn), 0) << "before line " << i + 1;
+      }
+      ASSERT_EQ(FailureOf([&] { channels.ReadLine(kIn, line); }), std::nullopt) << "line " << i + 1;
+      lines.push_back(line);
+    }
+    EXPECT_EQ(lines, c.lines);
+    if (c.after == FailureCode::InputPastEndOfFile) {
+      EXPECT_EQ(channels.AtEnd(kIn), -1);
+      EXPECT_EQ(channels.AtEnd(kIn), -1);
+    }
+    EXPECT_EQ(FailureOf([&] { channels.ReadLine(kIn, line); }), c.after);
+    if (c.after == FailureCode::InputPastEndOfFile) {
+      EXPECT_EQ(FailureOf([&] { channels.ReadLine(kIn, line); }), c.after) << "read again";
+    }
+    // The bytes after a character 26 still count in the length.
+    EXPECT_EQ(channels.ChannelLength(kIn), static_cast<std::int64_t>(c.bytes.size()));
+  }
+}
+
+TEST(ChannelRead, BytesToLinesAtEveryBlockSize) {
+  ScratchDirectory scratch;
+  const std::string path = scratch.File("labels.prn");
+  for (const ReadCase& c : kReadCases) {
+    WriteWholeFile(path, c.bytes);
+    for (std::size_t blockSize : kBlockSizes) CheckCase(c, blockSize, path);
+  }
+}
+
+// Lines and AtEnd answers of one file read at one block size.
+std::vector<std::string> Transcript(const std::string& path, std::size_t blockSize,
+                                    std::size_t readLimit) {
+  FaultySystem system;
+  system.readLimit = readLimit;
+  ChannelTable channels(system, blockSize);
+  channels.OpenForInput(path, kIn);
+  std::vector<std::string> transcript;
+  std::string line;
+  while (channels.AtEnd(kIn) == 0) {
+    auto failure = FailureOf([&] { channels.ReadLine(kIn, line); });
+    transcript.push_back(failure ? "failure " + std::to_string(static_cast<int>(*failure)) : line);
+    if (failure) break;
+  }
+  return transcript;
+}
+
+// Random files of the bytes that matter: every block size and short reads must
+// give the same lines as the program's own block size.
+TEST(ChannelRead, RandomFilesReadTheSameAtEveryBlockSize) {
+  ScratchDirectory scratch;
+  const std::string path = scratch.File("random.prn");
+  std::mt19937 generator(20240611);
+  const char alphabet[] = {'A', 'B', ' ', '\0', '\n', '\r', '\r', '\n', '\x1A'};
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    const auto size = std::uniform_int_distribution<int>(0, 120)(generator);
+    for (int i = 0; i < size; ++i) {
+      auto pick = std::uniform_int_distribution<std::size_t>(0, std::size(alphabet) - 1)(generator);
+      // Character 26 rarely, so that most files are read to their physical end.
+      if (alphabet[pick] == '\x1A' && generator() % 8 != 0) pick = 0;
+      bytes.push_back(alphabet[pick]);
+    }
+    WriteWholeFile(path, bytes);
+    const auto expected = Transcript(path, ChannelTable::kDefaultBlockSize, SIZE_MAX);
+    for (std::size_t blockSize : {1u, 2u, 3u, 5u, 16u, 17u, 33u}) {
+      ASSERT_EQ(Transcript(path, blockSize, SIZE_MAX), expected)
+          << "block size " << blockSize << ", round " << round;
+    }
+    ASSERT_EQ(Transcript(path, 64, 3), expected) << "short reads, round " << round;
+  }
+}
+
+// The label reader asks for the length with every line: that must cost no
+// system call per line, only one look per block read.
+TEST(ChannelRead, LengthAndLinesCostSystemCallsPerBlockNotPerLine) {
+  ScratchDirectory scratch;
+  const std::string path = scratch.File("many.prn");
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += "JOHN Q PUBLIC " + std::to_string(i) + "\r\n";
+  WriteWholeFile(path, bytes);
+  FaultySystem system;
+  ChannelTable channels(system, 4096);
+  channels.OpenForInput(path, kIn);
+  std::string line;
+  int lines = 0;
+  while (channels.AtEnd(kIn) == 0) {
+    channels.ReadLine(kIn, line);
+    ASSERT_EQ(channels.ChannelLength(kIn), static_cast<std::int64_t>(bytes.size()));
+    ++lines;
+  }
+  EXPECT_EQ(lines, 20000);
+  const int blocks = static_cast<int>(bytes.size() / 4096) + 1;
+  EXPECT_LE(system.Count(Call::Read), blocks + 1);
+  EXPECT_LE(system.Count(Call::Fstat), blocks + 2);
+}
+
+TEST(ChannelRead, RewindStartsAgainAtTheFirstByteOfTheSameFile) {
+  ScratchDirectory scratch;
+  const std::string path = scratch.File("labels.prn");
+  WriteWholeFile(path,
+                 "FIRST\r\nSECOND\r\n\x1A"
+                 "tail");
+  for (std::size_t blockSize : {1u, 4u, 512u}) {
+    SCOPED_TRACE(blockSize);
+    FaultySystem system;
+    ChannelTable channels(system, blockSize);
+    channels.OpenForInput(path, kIn);
+    std::string line;
+    channels.ReadLine(kIn, line);
+    channels.Rewind(kIn);  // in the middle of the file
+    channels.ReadLine(kIn, line);
+    EXPECT_EQ(line, "FIRST");
+    channels.ReadLine(kIn, line);
+    EXPECT_EQ(channels.AtEnd(kIn), -1);
+    // At the end, past character 26, and with the name now naming another file:
+    // the open file is read again, never the name.
+    ASSERT_EQ(rename(path.c_str(), (path + ".old").c_str()), 0);
+    WriteWholeFile(path, "IMPOSTOR\r\n");
+    const int opens = system.Count(Call::Open);
+    channels.Rewind(kIn);
+    EXPECT_EQ(system.Count(Call::Open), opens);
+    EXPECT_EQ(channels.AtEnd(kIn), 0);
+    std::vector<std::string> lines;
+    while (channels.AtEnd(kIn) == 0) {
+      channels.ReadLine(kIn, line);
+      lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"FIRST", "SECOND"}));
+    EXPECT_EQ(channels.ChannelLength(kIn), 20);
+    ASSERT_EQ(rename((path + ".old").c_str(), path.c_str()), 0);
+  }
+}
+
+TEST(ChannelRead, ClosedAndOpenedAgainReadsTheFirstLine) {
+  ScratchDirectory scratch;
+  const std::string path = scratch.File("labels.prn");
+  WriteWholeFile(path, "ONE\r\nTWO\r\n");
+  ChannelTable channels(RealSystemCalls());
+  channels.OpenForInput(path, kIn);
+  std::string line;
+  channels.ReadLine(kIn, line);
+  channels.CloseChannel(kIn);
+  channels.OpenForInput(path, kIn);
+  channels.ReadLine(kIn, line);
+  EXPECT_EQ(line, "ONE");
+}
+
+// A file cut short while it is read ends as a file of that length would.
+TEST(ChannelRead, FileCutShortWhileReadEndsWhereItNowEnds) {
+  ScratchDirectory scratch;
+  const std::string path = scratch.File("labels.prn");
+  WriteWholeFile(path, "AAAA\r\nBBBB\r\nCCCC\r\n");
+  ChannelTable channels(RealSystemCalls(), 4);
+  channels.OpenForInput(path, kIn);
+  std::string line;
+  channels.ReadLine(kIn, line);  // has read the blocks up to byte 8
+  EXPECT_EQ(line, "AAAA");
+  ASSERT_EQ(truncate(path.c_str(), 10), 0);  // "AAAA\r\nBBBB"
+  channels.ReadLine(kIn, line);
+  EXPECT_EQ(line, "BBBB");
+  EXPECT_EQ(channels.AtEnd(kIn), -1);
+  EXPECT_EQ(channels.ChannelLength(kIn), 10);
+
+  channels.Rewind(kIn);
+  channels.ReadLine(kIn, line);
+  ASSERT_EQ(truncate(path.c_str(), 0), 0);
+  EXPECT_EQ(channels.AtEnd(kIn), 0);  // the rest of the block in hand
+  channels.ReadLine(kIn, line);
+  EXPECT_EQ(line, "BB");
+  EXPECT_EQ(channels.AtEnd(kIn), -1);
+  EXPECT_EQ(channels.ChannelLength(kIn), 0);
+}
+
+TEST(ChannelRead, FileRemovedWhileOpenIsReadToItsEnd) {
+  ScratchDirectory scratch;
+  const std::string path = scratch.File("labels.prn");
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += "LINE " + std::to_string(i) + "\r\n";
+  WriteWholeFile(path, bytes);
+  ChannelTable channels(RealSystemCalls(), 512);
+  channels.OpenForInput(path, kIn);
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  std::string line;
+  int count = 0;
+  while (channels.AtEnd(kIn) == 0) {
+    channels.ReadLine(kIn, line);
+    ASSERT_EQ(line, "LINE " + std::to_string(count));
+    ++count;
+  }
+  EXPECT_EQ(count, 1000);
+}
+
+}  // namespace
+}  // namespace lbcv

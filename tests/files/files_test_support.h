@@ -1,0 +1,218 @@
+// Helpers of the channel and probe tests: a scratch directory, whole files
+// written and read back, the failure an action raises, a child process run as
+// an unprivileged user, and a system seam that injects faults.
+#pragma once
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "console/failure.h"
+#include "files/system_calls.h"
+
+namespace lbcv::testing {
+
+// A fresh directory under the system's temporary directory, removed with all it holds.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lbcv-files-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::filesystem::filesystem_error("mkdtemp", {});
+    path_ = pattern;
+    // Enterable by the unprivileged user of the permission tests.
+    std::filesystem::permissions(path_, std::filesystem::perms(0755));
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+inline void WriteWholeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << path;
+}
+
+inline std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The failure that `action` raises, or nothing when it returns normally.
+template <typename Action>
+std::optional<FailureCode> FailureOf(Action&& action) {
+  try {
+    action();
+  } catch (const RuntimeFailure& failure) {
+    return failure.code;
+  }
+  return std::nullopt;
+}
+
+// Runs `action` in a child process and gives its exit status, or -1 when the
+// child did not exit normally. The child never returns into the test framework.
+template <typename Action>
+int RunInChild(Action&& action) {
+  const pid_t child = fork();
+  if (child == 0) _exit(action());
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// As RunInChild, with the child running as the user "nobody" when the tests run
+// as root, so that file permissions deny what they would deny an operator.
+// Exit status 200 means that the privileges could not be dropped.
+template <typename Action>
+int RunAsUnprivileged(Action&& action) {
+  return RunInChild([&] {
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      return 200;
+    }
+    return action();
+  });
+}
+
+// The exit status that reports a failure code, or 0 for none: how a child
+// process tells the test what a channel operation raised.
+template <typename Action>
+int FailureStatus(Action&& action) {
+  const auto failure = FailureOf(action);
+  return failure ? static_cast<int>(*failure) : 0;
+}
+
+enum class Call { Open, Read, Write, Close, Fstat, Stat, Ftruncate, Lseek, Statvfs };
+
+// The real system with faults on demand: a call kind can be made to fail with
+// an errno after a number of calls that succeed, reads can be made short, and
+// the "disk" can be given a limited room, after which writes store part of what
+// they are given and then fail with ENOSPC.
+class FaultySystem : public SystemCalls {
+ public:
+  // After `succeeding` more calls of `call` succeed, the next `times` of them fail with `error`.
+  void Fail(Call call, int error, int succeeding = 0, int times = INT_MAX) {
+    faults_[call] = {succeeding, times, error};
+  }
+  void Heal(Call call) { faults_.erase(call); }
+  int Count(Call call) const {
+    auto found = counts_.find(call);
+    return found == counts_.end() ? 0 : found->second;
+  }
+  // At most this many bytes for each read.
+  std::size_t readLimit = SIZE_MAX;
+  // The bytes the file system still takes, over all writes; negative for no limit.
+  std::int64_t writeRoom = -1;
+
+  int Open(const char* path, int flags, mode_t mode) override {
+    if (int error = Injected(Call::Open)) return -error;
+    return SystemCalls::Open(path, flags, mode);
+  }
+  ssize_t Read(int descriptor, void* buffer, std::size_t count) override {
+    if (int error = Injected(Call::Read)) return -error;
+    return SystemCalls::Read(descriptor, buffer, std::min(count, readLimit));
+  }
+  ssize_t Write(int descriptor, const void* buffer, std::size_t count) override {
+    if (int error = Injected(Call::Write)) return -error;
+    if (writeRoom >= 0) {
+      if (writeRoom == 0) return -ENOSPC;
+      count = std::min(count, static_cast<std::size_t>(writeRoom));
+    }
+    const ssize_t written = SystemCalls::Write(descriptor, buffer, count);
+    if (written > 0 && writeRoom >= 0) writeRoom -= written;
+    return written;
+  }
+  int Close(int descriptor) override {
+    const int error = Injected(Call::Close);
+    const int result = SystemCalls::Close(descriptor);  // a failed close still frees it
+    return error != 0 ? -error : result;
+  }
+  int Fstat(int descriptor, struct stat& info) override {
+    if (int error = Injected(Call::Fstat)) return -error;
+    return SystemCalls::Fstat(descriptor, info);
+  }
+  int Stat(const char* path, struct stat& info) override {
+    if (int error = Injected(Call::Stat)) return -error;
+    return SystemCalls::Stat(path, info);
+  }
+  int Ftruncate(int descriptor, off_t length) override {
+    if (int error = Injected(Call::Ftruncate)) return -error;
+    return SystemCalls::Ftruncate(descriptor, length);
+  }
+  off_t Lseek(int descriptor, off_t offset, int whence) override {
+    if (int error = Injected(Call::Lseek)) return -error;
+    return SystemCalls::Lseek(descriptor, offset, whence);
+  }
+  int Statvfs(const char* path, struct statvfs& info) override {
+    if (int error = Injected(Call::Statvfs)) return -error;
+    if (statvfsAnswer) {
+      info = *statvfsAnswer;
+      return 0;
+    }
+    return SystemCalls::Statvfs(path, info);
+  }
+  bool IsTerminal(int descriptor) override {
+    return terminalAnswer ? *terminalAnswer : SystemCalls::IsTerminal(descriptor);
+  }
+  const char* Environment(const char* name) override {
+    if (environment) {
+      auto found = environment->find(name);
+      return found == environment->end() ? nullptr : found->second.c_str();
+    }
+    return SystemCalls::Environment(name);
+  }
+
+  std::optional<struct statvfs> statvfsAnswer;
+  std::optional<bool> terminalAnswer;
+  std::optional<std::map<std::string, std::string>> environment;
+
+ private:
+  struct Fault {
+    int succeeding;
+    int times;
+    int error;
+  };
+
+  int Injected(Call call) {
+    ++counts_[call];
+    auto found = faults_.find(call);
+    if (found == faults_.end()) return 0;
+    Fault& fault = found->second;
+    if (fault.succeeding > 0) {
+      --fault.succeeding;
+      return 0;
+    }
+    if (fault.times == 0) return 0;
+    --fault.times;
+    return fault.error;
+  }
+
+  std::map<Call, Fault> faults_;
+  std::map<Call, int> counts_;
+};
+
+}  // namespace lbcv::testing
