@@ -22,6 +22,9 @@ check_tree() {
       fail "$root/share/man/man1/$page.1 is missing or differs from doc/$page.1"
   done
   local usage
+  usage=$("$root/bin/lbcv" --help | head -n 1) || fail "installed lbcv --help failed"
+  [[ $usage == "Usage: lbcv [ARGUMENT]..." ]] || fail "installed lbcv --help: '$usage'"
+  [[ $("$root/bin/lbcv" --version) == "lbcv 1.0.0" ]] || fail "installed lbcv --version"
   usage=$("$root/bin/lbcv-records" --help | head -n 1) || fail "installed lbcv-records --help failed"
   [[ $usage == "Usage: lbcv-records check FILE [--length L]" ]] || fail "installed lbcv-records --help: '$usage'"
   # The installed checker reads a file: an empty one is a record file of 0 records.
