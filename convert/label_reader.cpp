@@ -26,10 +26,14 @@ char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c -
 }  // namespace
 
 bool IsTrailerLine(std::string_view line) {
-  if (line.find(":\\") != std::string_view::npos) return true;
+  const char* data = line.data();
+  for (const char* colon = data;
+       (colon = static_cast<const char*>(std::memchr(colon, ':', line.size() - static_cast<std::size_t>(colon - data)))) != nullptr;
+       ++colon) {
+    if (colon + 1 < data + line.size() && colon[1] == '\\') return true;
+  }
   if (line.size() < kLabelsPrinted.size()) return false;
   // Only an L or l can start the words; memchr finds the candidates fast.
-  const char* data = line.data();
   const std::size_t starts = line.size() - kLabelsPrinted.size() + 1;
   for (const char letter : {'L', 'l'}) {
     std::size_t from = 0;

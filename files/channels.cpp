@@ -291,6 +291,18 @@ void ChannelTable::ReadLine(int channel, std::string& line) {
   if (!input.input) RaiseFailure(FailureCode::InputPastEndOfFile);
   line.clear();
   if (!HasCharacter(channel, input)) RaiseFailure(FailureCode::InputPastEndOfFile);
+  {
+    // The usual line: plain bytes ended by CR LF, all within the buffer.
+    const char* next = input.buffer.get() + input.position;
+    const char* end = input.buffer.get() + input.count;
+    const char* special = FindSpecial(next, end);
+    if (end - special >= 2 && special[0] == '\r' && special[1] == '\n') {
+      const auto plain = static_cast<std::size_t>(special - next);
+      Keep(line, next, plain);
+      input.position += plain + 2;
+      return;
+    }
+  }
   // A CR right after a kept LF is kept too: the pair LF CR stays inside a line.
   bool afterLineFeed = false;
   do {
