@@ -187,6 +187,11 @@ awk -v judge="$judge" -v labels="$labels" \
       }
     return n % 2 ? values[(n + 1) / 2] : (values[n / 2] + values[n / 2 + 1]) / 2
   }
+  function grouped(n,    text) {  # 1000000 as 1,000,000
+    text = sprintf("%d", n)
+    while (text ~ /[0-9][0-9][0-9][0-9]/) sub(/[0-9][0-9][0-9]($|,)/, ",&", text)
+    return text
+  }
   function row(name, us, bytes) {
     printf "%-44s %9.3f %10.1f %8.2f\n", name, us / 1e6, bytes / us, us / copy
   }
@@ -202,15 +207,15 @@ awk -v judge="$judge" -v labels="$labels" \
     row("lbcv, autoset, headless", c, prn)
     row("dd conv=block cbs=40 ibs=1M obs=1M (LF)", d, txt)
     row("cat expected > copy", copy, records)
-    printf "peak resident memory of lbcv: %.1f MiB for 10,000 labels, %.1f MiB for %d\n",
-      peak_small / 1024, peak_big / 1024, labels
+    printf "peak resident memory of lbcv: %.1f MiB for 10,000 labels, %.1f MiB for %s\n",
+      peak_small / 1024, peak_big / 1024, grouped(labels)
     f = median(first)
     printf "first drawing on the terminal after %.1f ms (median)\n\n", f
     target("headless at most 1.5 x the copy", a <= 1.5 * copy, sprintf("%.2f x", a / copy))
     target("headless at most 0.5 x dd conv=block", a <= 0.5 * d, sprintf("%.2f x", a / d))
     target("in a pseudo-terminal at most 2 x the copy", b <= 2 * copy, sprintf("%.2f x", b / copy))
     target("autoset at most 2.5 x the copy", c <= 2.5 * copy, sprintf("%.2f x", c / copy))
-    target("peak memory the same within 2 MiB for 10,000 and " labels,
+    target("peak memory the same within 2 MiB for 10,000 and " grouped(labels),
       peak_big - peak_small <= 2048 && peak_small - peak_big <= 2048,
       sprintf("%+.1f MiB", (peak_big - peak_small) / 1024))
     target("peak memory under 16 MiB", peak_big < 16384 && peak_small < 16384,
