@@ -99,14 +99,8 @@ void Console::SoundBell() {
   display_.Bell();
 }
 
-void Console::PrintTextAt(int slot, int row, int column, std::string_view text) {
-  Deferred& deferred = deferred_[static_cast<std::size_t>(slot)];
-  deferred.row = row;
-  deferred.column = column;
-  deferred.format = nullptr;
-  if (deferred.text != text) deferred.text.assign(text);
-  deferred.order = ++deferredOrder_;
-  anyDeferred_ = true;
+double Percentage(std::int64_t part, std::int64_t whole) {
+  return whole == 0 ? 0.0 : static_cast<double>(part) / static_cast<double>(whole) * 100;
 }
 
 void Console::DrawDeferred() {
@@ -128,7 +122,9 @@ void Console::DrawDeferred() {
     screen_.PlaceCursor(deferred.row, deferred.column);
     if (deferred.format != nullptr) {
       scratch_.clear();
-      const FieldValue values[] = {deferred.value};
+      const FieldValue values[] = {deferred.percent ? FieldValue{Percentage(deferred.part,
+                                                                          deferred.whole)}
+                                                    : deferred.value};
       deferred.format->Format(scratch_, values);
       screen_.WriteText(scratch_);
     } else {

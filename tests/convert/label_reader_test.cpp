@@ -28,6 +28,11 @@ TEST(TrailerLine, ColonBackslashOrLabelsPrintedInAnyCase) {
       {"", false},
       {"JOHN Q PUBLIC", false},
       {"LABELS\tPRINTED", false},          // a tab is not a blank
+      {"0123456789abcde:\\ after the first sixteen", true},  // the pair across 16 characters
+      {"0123456789LABELS PRINTED", true},  // the words across 16 characters
+      {"0123456789abcdefghijklmnopqrstuvwxyz0123456789 labels printed", true},
+      {"0123456789abcdefghijklmnopqrstuvwxyz0123456789 labels printe", false},
+      {"0123456789abcdef:", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsTrailerLine(c.line), c.trailer) << c.line;
 }
