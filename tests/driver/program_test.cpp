@@ -276,3 +276,48 @@ TEST(ProgramRun, FileDialogsRefuseMissingAndEqualNames) {
 
 }  // namespace
 }  // namespace lbcv
+
+namespace lbcv {
+namespace {
+
+TEST(ProgramRun, OutputDialogShowsTheDriveOfANameWithAColonSecond) {
+  TempDir dir;
+  dir.Write("in.prn", PrintFile(kWorkedLabel));
+  // Drive A does not exist here: its free space is -1, below any file size,
+  // and the directory of the name does not exist either.
+  RunResult run = RunWithAnswers({dir.File("in.prn"), "A:/no/such/dir/out.dat"});
+  EXPECT_EQ(run.ending.exitStatus, 76);
+  EXPECT_EQ(run.Row(9), "    A:   has         -1 bytes free");
+  EXPECT_EQ(run.Row(10), "    There is not enough free space on the specified drive.");
+  EXPECT_NE(run.Row(12).find("Path not found in line No line number in module LBCV     at address "),
+            std::string::npos);
+  EXPECT_EQ(run.bells, 1);
+}
+
+TEST(ProgramRun, OutputDialogEmptiesAnExistingFileWithoutAQuestion) {
+  TempDir dir;
+  dir.Write("in.prn", PrintFile(kWorkedLabel));
+  dir.Write("out.dat", std::string(10'000, 'x'));  // an existing file is emptied
+  RunResult run = RunWithAnswers({dir.File("in.prn"), dir.File("out.dat"), "q"});
+  EXPECT_EQ(run.ending.exitStatus, 0);
+  EXPECT_EQ(dir.Read("out.dat"), "");
+  // The line-length dialog follows at once, on a cleared screen.
+  EXPECT_EQ(run.Row(4),
+            "Do you wish to (S)pecify the length or (A)utoset the length?  (S or A):  q");
+}
+
+TEST(ProgramRun, InputDialogAsksAgainAfterAMissingFileAndAnEmptyAnswer) {
+  TempDir dir;
+  dir.Write("in.prn", "");
+  // A missing name, an empty answer not quitting, then the file; the output
+  // dialog is quit so that the input dialog's rows stay on the screen.
+  RunResult run =
+      RunWithAnswers({dir.File("missing.prn"), "", "no", dir.File("in.prn"), "", "Y"});
+  EXPECT_EQ(run.ending.exitStatus, 0);
+  EXPECT_EQ(run.Row(3).substr(0, 32), "    C: is the current Drive with");
+  EXPECT_EQ(run.Row(6), "");  // the message and the quit question were blanked
+  EXPECT_EQ(run.Row(9), "    Quit?  Y");
+}
+
+}  // namespace
+}  // namespace lbcv
