@@ -94,6 +94,12 @@ void Console::PrintFormatted(const FormatTemplate& format, FieldValue first, Fie
   screen_.EndLine();
 }
 
+void Console::BlankRow(int row, int column, int width) {
+  PlaceCursor(row, column);
+  PrintText(std::string(static_cast<std::size_t>(width), ' '));
+  EndLine();
+}
+
 void Console::SoundBell() {
   ++bells_;
   display_.Bell();
@@ -122,9 +128,9 @@ void Console::DrawDeferred() {
     screen_.PlaceCursor(deferred.row, deferred.column);
     if (deferred.format != nullptr) {
       scratch_.clear();
-      const FieldValue values[] = {deferred.percent ? FieldValue{Percentage(deferred.part,
-                                                                          deferred.whole)}
-                                                    : deferred.value};
+      const FieldValue values[] = {deferred.percent
+                                       ? FieldValue{Percentage(deferred.part, deferred.whole)}
+                                       : deferred.value};
       deferred.format->Format(scratch_, values);
       screen_.WriteText(scratch_);
     } else {
@@ -159,9 +165,13 @@ const Screen& Console::Model() {
   return screen_;
 }
 
-std::string Console::AskText(std::string_view prompt) { return ReadAnswer(prompt, false); }
+std::string Console::AskText(std::string_view prompt) {
+  return ReadAnswer(prompt, false);
+}
 
-std::string Console::AskTextOrEnd(std::string_view prompt) { return ReadAnswer(prompt, true); }
+std::string Console::AskTextOrEnd(std::string_view prompt) {
+  return ReadAnswer(prompt, true);
+}
 
 std::string Console::ReadAnswer(std::string_view prompt, bool endIsEmpty) {
   while (true) {
@@ -249,7 +259,9 @@ std::string Console::EditAnswerLine() {
   return editor.Text();
 }
 
-void Console::DiscardTypeAhead() { keyboard_.DiscardTypeAhead(); }
+void Console::DiscardTypeAhead() {
+  keyboard_.DiscardTypeAhead();
+}
 
 void Console::WaitForKey() {
   if (!keyboard_.Interactive()) return;

@@ -43,6 +43,8 @@ class Console {
   void PrintFormatted(const FormatTemplate& format, FieldValue value);
   void PrintFormatted(const FormatTemplate& format, FieldValue first, FieldValue second);
   void SoundBell();
+  // Blanks `width` cells from the column on: the cursor placed, spaces printed, the line ended.
+  void BlankRow(int row, int column, int width);
 
   // Shows the prompt and returns the converted answer (asks again after a
   // malformed one). Raises "Input past end of file" when a scripted standard

@@ -23,7 +23,9 @@ constexpr int kPercentSlot = 2;
 
 constexpr std::string_view kLabelsPrinted = "LABELS PRINTED";
 
-char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperLetter(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Whether a trailer's words start at `at`: ":\" or "LABELS PRINTED" in any case.
 bool TrailerStartsAt(std::string_view line, std::size_t at) {
@@ -52,9 +54,9 @@ bool IsTrailerLine(std::string_view line) {
       chunk = tail;
     }
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
-    auto candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-        _mm_cmpeq_epi8(bytes, colon),
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, upperL), _mm_cmpeq_epi8(bytes, lowerL)))));
+    auto candidates = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, colon),
+                     _mm_or_si128(_mm_cmpeq_epi8(bytes, upperL), _mm_cmpeq_epi8(bytes, lowerL)))));
     while (candidates != 0) {
       const std::size_t at = start + static_cast<std::size_t>(__builtin_ctz(candidates));
       if (at >= line.size()) break;

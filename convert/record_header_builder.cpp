@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "convert/blanks.h"
 #include "convert/record_layout.h"
 
 namespace lbcv {
@@ -22,15 +23,6 @@ void WriteField(char* header, int position, int width, std::string_view text) {
   const std::size_t kept = std::min(text.size(), static_cast<std::size_t>(width));
   std::memset(field, ' ', static_cast<std::size_t>(width));
   std::memcpy(field, text.data(), kept);
-}
-
-// The text without the blanks (character 32 only) at its start and end.
-std::string_view TrimBlanks(std::string_view text) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && text[first] == ' ') ++first;
-  while (last > first && text[last - 1] == ' ') --last;
-  return text.substr(first, last - first);
 }
 
 }  // namespace
@@ -54,8 +46,8 @@ void BuildRecordHeader(std::string& RecordHeader, std::string_view ZipField,
   std::memset(header + layout::kZerosPosition - 1, '0', layout::kZerosWidth);
 
   // Line 1 is tested as read, before any padding; only its first 10 characters count.
-  const bool asterisks = lineOne.substr(0, layout::kFlagWindow).find(layout::kAsteriskRun) !=
-                         std::string_view::npos;
+  const bool asterisks =
+      lineOne.substr(0, layout::kFlagWindow).find(layout::kAsteriskRun) != std::string_view::npos;
   header[layout::kFlagPosition - 1] = asterisks ? '1' : '0';
 }
 

@@ -5,20 +5,12 @@
 #include <string_view>
 
 #include "console/numeric_reading.h"
+#include "convert/blanks.h"
 #include "convert/record_layout.h"
 
 namespace lbcv {
 
 namespace {
-
-// The text without the blanks (character 32 only) at its start and end.
-std::string_view TrimBlanks(std::string_view text) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && text[first] == ' ') ++first;
-  while (last > first && text[last - 1] == ' ') --last;
-  return text.substr(first, last - first);
-}
 
 // Whether the last four characters choose the line: a positive number, or
 // exactly "0000". Plain digits, the usual case, are decided without reading.

@@ -57,11 +57,7 @@ void AutosetScan(ProgramState& state) {
 
   screen.PlaceCursor(20, 5);
   if (AnswerContains(screen.AskText("Press <enter> to continue . . ."), 'Q')) throw FinishRequest{};
-  for (int row = 15; row <= 20; ++row) {
-    screen.PlaceCursor(row, 5);
-    screen.PrintText(std::string(74, ' '));
-    screen.EndLine();
-  }
+  for (int row = 15; row <= 20; ++row) screen.BlankRow(row, 5, 74);
 }
 
 }  // namespace lbcv
