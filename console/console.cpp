@@ -94,30 +94,19 @@ void Console::PrintFormatted(const FormatTemplate& format, FieldValue first, Fie
   screen_.EndLine();
 }
 
+void Console::BlankRow(int row, int column, int width) {
+  PlaceCursor(row, column);
+  PrintText(std::string(static_cast<std::size_t>(width), ' '));
+  EndLine();
+}
+
 void Console::SoundBell() {
   ++bells_;
   display_.Bell();
 }
 
-void Console::PrintFormattedAt(int slot, int row, int column, const FormatTemplate& format,
-                               FieldValue value) {
-  Deferred& deferred = deferred_[static_cast<std::size_t>(slot)];
-  deferred.row = row;
-  deferred.column = column;
-  deferred.format = &format;
-  deferred.value = value;
-  deferred.order = ++deferredOrder_;
-  anyDeferred_ = true;
-}
-
-void Console::PrintTextAt(int slot, int row, int column, std::string_view text) {
-  Deferred& deferred = deferred_[static_cast<std::size_t>(slot)];
-  deferred.row = row;
-  deferred.column = column;
-  deferred.format = nullptr;
-  if (deferred.text != text) deferred.text.assign(text);
-  deferred.order = ++deferredOrder_;
-  anyDeferred_ = true;
+double Percentage(std::int64_t part, std::int64_t whole) {
+  return whole == 0 ? 0.0 : static_cast<double>(part) / static_cast<double>(whole) * 100;
 }
 
 void Console::DrawDeferred() {
@@ -139,7 +128,9 @@ void Console::DrawDeferred() {
     screen_.PlaceCursor(deferred.row, deferred.column);
     if (deferred.format != nullptr) {
       scratch_.clear();
-      const FieldValue values[] = {deferred.value};
+      const FieldValue values[] = {deferred.percent
+                                       ? FieldValue{Percentage(deferred.part, deferred.whole)}
+                                       : deferred.value};
       deferred.format->Format(scratch_, values);
       screen_.WriteText(scratch_);
     } else {
@@ -174,9 +165,13 @@ const Screen& Console::Model() {
   return screen_;
 }
 
-std::string Console::AskText(std::string_view prompt) { return ReadAnswer(prompt, false); }
+std::string Console::AskText(std::string_view prompt) {
+  return ReadAnswer(prompt, false);
+}
 
-std::string Console::AskTextOrEnd(std::string_view prompt) { return ReadAnswer(prompt, true); }
+std::string Console::AskTextOrEnd(std::string_view prompt) {
+  return ReadAnswer(prompt, true);
+}
 
 std::string Console::ReadAnswer(std::string_view prompt, bool endIsEmpty) {
   while (true) {
@@ -264,7 +259,9 @@ std::string Console::EditAnswerLine() {
   return editor.Text();
 }
 
-void Console::DiscardTypeAhead() { keyboard_.DiscardTypeAhead(); }
+void Console::DiscardTypeAhead() {
+  keyboard_.DiscardTypeAhead();
+}
 
 void Console::WaitForKey() {
   if (!keyboard_.Interactive()) return;

@@ -21,6 +21,9 @@
 
 namespace lbcv {
 
+// part / whole x 100 in double precision, division first; 0 when the whole is 0.
+double Percentage(std::int64_t part, std::int64_t whole);
+
 class Console {
  public:
   // At most this often a frame is shown while the program works (25 a second).
@@ -40,6 +43,8 @@ class Console {
   void PrintFormatted(const FormatTemplate& format, FieldValue value);
   void PrintFormatted(const FormatTemplate& format, FieldValue first, FieldValue second);
   void SoundBell();
+  // Blanks `width` cells from the column on: the cursor placed, spaces printed, the line ended.
+  void BlankRow(int row, int column, int width);
 
   // Shows the prompt and returns the converted answer (asks again after a
   // malformed one). Raises "Input past end of file" when a scripted standard
@@ -54,8 +59,40 @@ class Console {
   // they are then drawn in the order of their last update, so the screen and
   // the cursor come out as if every update had been drawn at once.
   void PrintFormattedAt(int slot, int row, int column, const FormatTemplate& format,
-                        FieldValue value);
-  void PrintTextAt(int slot, int row, int column, std::string_view text);
+                        FieldValue value) {
+    Deferred& deferred = deferred_[static_cast<std::size_t>(slot)];
+    deferred.row = row;
+    deferred.column = column;
+    deferred.format = &format;
+    deferred.value = value;
+    deferred.percent = false;
+    deferred.order = ++deferredOrder_;
+    anyDeferred_ = true;
+  }
+  // A percentage figure, part / whole x 100 (0 when the whole is 0), worked out
+  // only when it is drawn: a division for every line would cost more than the line.
+  void PrintPercentAt(int slot, int row, int column, const FormatTemplate& format,
+                      std::int64_t part, std::int64_t whole) {
+    Deferred& deferred = deferred_[static_cast<std::size_t>(slot)];
+    deferred.row = row;
+    deferred.column = column;
+    deferred.format = &format;
+    deferred.part = part;
+    deferred.whole = whole;
+    deferred.percent = true;
+    deferred.order = ++deferredOrder_;
+    anyDeferred_ = true;
+  }
+  // The text must stay as it is until it has been drawn (the caller owns it).
+  void PrintTextAt(int slot, int row, int column, std::string_view text) {
+    Deferred& deferred = deferred_[static_cast<std::size_t>(slot)];
+    deferred.row = row;
+    deferred.column = column;
+    deferred.format = nullptr;
+    deferred.text = text;
+    deferred.order = ++deferredOrder_;
+    anyDeferred_ = true;
+  }
   static constexpr int kProgressSlots = 5;
 
   // Called before each step of a long loop: raises SignalEnding for a pending
@@ -86,7 +123,10 @@ class Console {
     int column = 0;
     const FormatTemplate* format = nullptr;  // null: a text line
     FieldValue value{std::int64_t{0}};
-    std::string text;
+    bool percent = false;  // the value is part / whole x 100
+    std::int64_t part = 0;
+    std::int64_t whole = 0;
+    std::string_view text;
     std::uint64_t order = 0;  // 0: nothing pending
   };
 

@@ -5,7 +5,9 @@
 
 namespace lbcv {
 
-Screen::Screen() { ClearScreen(); }
+Screen::Screen() {
+  ClearScreen();
+}
 
 void Screen::ClearScreen() {
   Cell blank;
@@ -54,8 +56,7 @@ void Screen::WriteText(std::string_view text) {
 }
 
 void Screen::PrintText(std::string_view text) {
-  if (cursorColumn_ != 1 &&
-      cursorColumn_ + static_cast<long>(text.size()) - 1 > kColumns) {
+  if (cursorColumn_ != 1 && cursorColumn_ + static_cast<long>(text.size()) - 1 > kColumns) {
     EndLine();
   }
   WriteText(text);
@@ -73,7 +74,8 @@ void Screen::EndLine() {
 }
 
 void Screen::ScrollUp() {
-  std::copy(cells_.begin() + Index(2, 1), cells_.begin() + Index(kScrollRows + 1, 1), cells_.begin());
+  std::copy(cells_.begin() + Index(2, 1), cells_.begin() + Index(kScrollRows + 1, 1),
+            cells_.begin());
   Cell blank;
   blank.foreground = foreground_;
   blank.background = background_;
@@ -83,8 +85,8 @@ void Screen::ScrollUp() {
 
 void Screen::PrintNumber(std::int64_t number) {
   std::string text = number < 0 ? "-" : " ";
-  std::uint64_t magnitude = number < 0 ? 0 - static_cast<std::uint64_t>(number)
-                                       : static_cast<std::uint64_t>(number);
+  std::uint64_t magnitude =
+      number < 0 ? 0 - static_cast<std::uint64_t>(number) : static_cast<std::uint64_t>(number);
   text += std::to_string(magnitude);
   text += ' ';
   PrintText(text);

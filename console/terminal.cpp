@@ -42,12 +42,14 @@ struct GuardState {
 GuardState state;
 std::terminate_handler previousTerminate = nullptr;
 
-void Push(Change change) {
+// Records a change on the undo stack; false when it is there already.
+bool Push(Change change) {
   for (std::sig_atomic_t i = 0; i < state.changeCount; ++i) {
-    if (state.changes[i] == change) return;
+    if (state.changes[i] == change) return false;
   }
   state.changes[state.changeCount] = change;
   state.changeCount = state.changeCount + 1;
+  return true;
 }
 
 int SetModes(int fd, int when, const termios& modes) {
@@ -152,9 +154,9 @@ bool TerminalGuard::EnterRawMode() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   state.raw = raw;
-  Push(kRawMode);  // before the change: a signal in between must undo it
+  bool pushed = Push(kRawMode);  // before the change: a signal in between must undo it
   if (SetModes(state.inputFd, TCSADRAIN, raw) != 0) {
-    state.changeCount = state.changeCount - 1;
+    if (pushed) state.changeCount = state.changeCount - 1;
     return false;
   }
   return true;

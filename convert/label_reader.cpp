@@ -2,6 +2,10 @@
 // deferred figures: a million labels must not cost a million screen updates.
 #include "convert/label_reader.h"
 
+#include <emmintrin.h>
+
+#include <cstring>
+
 #include "console/format_template.h"
 
 namespace lbcv {
@@ -19,19 +23,46 @@ constexpr int kPercentSlot = 2;
 
 constexpr std::string_view kLabelsPrinted = "LABELS PRINTED";
 
-char UpperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperLetter(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether a trailer's words start at `at`: ":\" or "LABELS PRINTED" in any case.
+bool TrailerStartsAt(std::string_view line, std::size_t at) {
+  if (line[at] == ':') return at + 1 < line.size() && line[at + 1] == '\\';
+  if (line.size() - at < kLabelsPrinted.size()) return false;
+  for (std::size_t i = 1; i < kLabelsPrinted.size(); ++i) {
+    if (UpperLetter(line[at + i]) != kLabelsPrinted[i]) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
+// Every line of the conversion passes here: 16 characters at a time are
+// searched for the only three that can start a trailer (":", "L", "l").
 bool IsTrailerLine(std::string_view line) {
-  if (line.find(":\\") != std::string_view::npos) return true;
-  if (line.size() < kLabelsPrinted.size()) return false;
-  const std::size_t lastStart = line.size() - kLabelsPrinted.size();
-  for (std::size_t start = 0; start <= lastStart; ++start) {
-    if (UpperLetter(line[start]) != 'L') continue;
-    std::size_t i = 1;
-    while (i < kLabelsPrinted.size() && UpperLetter(line[start + i]) == kLabelsPrinted[i]) ++i;
-    if (i == kLabelsPrinted.size()) return true;
+  if (line.size() < 2) return false;
+  const __m128i colon = _mm_set1_epi8(':');
+  const __m128i upperL = _mm_set1_epi8('L');
+  const __m128i lowerL = _mm_set1_epi8('l');
+  for (std::size_t start = 0; start < line.size(); start += 16) {
+    alignas(16) char tail[16] = {};
+    const char* chunk = line.data() + start;
+    if (line.size() - start < 16) {
+      std::memcpy(tail, chunk, line.size() - start);
+      chunk = tail;
+    }
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
+    auto candidates = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, colon),
+                     _mm_or_si128(_mm_cmpeq_epi8(bytes, upperL), _mm_cmpeq_epi8(bytes, lowerL)))));
+    while (candidates != 0) {
+      const std::size_t at = start + static_cast<std::size_t>(__builtin_ctz(candidates));
+      if (at >= line.size()) break;
+      if (TrailerStartsAt(line, at)) return true;
+      candidates &= candidates - 1;
+    }
   }
   return false;
 }
@@ -40,8 +71,10 @@ void ReadLabel(ProgramState& state) {
   Console& screen = state.Screen;
   ++state.LabelCount;
   screen.PrintFormattedAt(kLabelSlot, 7, 5, kLabelRow, state.LabelCount);
+  // Every label starts from empty lines. Only elements 1 to 8 are ever
+  // filled, so emptying them empties all 26.
   if (state.LabelCount > 1) {
-    for (std::string& line : state.LabelLines) line.clear();
+    for (std::size_t i = 1; i <= 8; ++i) state.LabelLines[i].clear();
   }
   for (std::size_t i = 1; i <= 8; ++i) {
     screen.Step();
@@ -50,12 +83,9 @@ void ReadLabel(ProgramState& state) {
     std::string& line = state.LabelLines[i];
     state.Channels.ReadLine(ChannelTable::kInputChannel, line);
     state.BytesProcessed += static_cast<std::int64_t>(line.size());
-    // A file cut to nothing while it is read has no percentage to show.
-    const std::int64_t length = state.Channels.ChannelLength(ChannelTable::kInputChannel);
-    const double percent =
-        length == 0 ? 0.0
-                    : static_cast<double>(state.BytesProcessed) / static_cast<double>(length) * 100;
-    screen.PrintFormattedAt(kPercentSlot, 12, 5, kPercentRow, percent);
+    // A file cut to nothing while it is read has no percentage to show: 0.
+    screen.PrintPercentAt(kPercentSlot, 12, 5, kPercentRow, state.BytesProcessed,
+                          state.Channels.ChannelLength(ChannelTable::kInputChannel));
     if (IsTrailerLine(line)) state.EndOfLabels = true;
   }
 }

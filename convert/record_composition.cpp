@@ -53,11 +53,12 @@ void ComposeRecord(std::string& OutputRecord, std::string_view RecordHeader,
   char* out = OutputRecord.data();
   std::memcpy(out, RecordHeader.data(), RecordHeader.size());
   out += RecordHeader.size();
+  // Blanks over the whole body first: one fill instead of one per line.
+  std::memset(out, ' ', layout::kLinesPerLabel * (width + 1));
   for (int line = 1; line <= layout::kLinesPerLabel; ++line) {
     const std::string& text = LabelLines[static_cast<std::size_t>(line)];
     *out++ = layout::kGroupSeparator;
     std::memcpy(out, text.data(), text.size());
-    std::memset(out + text.size(), ' ', width - text.size());
     out += width;
   }
 }

@@ -5,17 +5,24 @@
 #include <string_view>
 
 #include "console/numeric_reading.h"
+#include "convert/blanks.h"
 #include "convert/record_layout.h"
 
 namespace lbcv {
 
 namespace {
 
-// The text without the blanks (character 32 only) at its start and end.
-std::string_view TrimBlanks(std::string_view text) {
-  auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+// Whether the last four characters choose the line: a positive number, or
+// exactly "0000". Plain digits, the usual case, are decided without reading.
+bool Qualifies(std::string_view ending) {
+  bool digitsOnly = true;
+  bool nonZero = false;
+  for (char c : ending) {
+    digitsOnly = digitsOnly && c >= '0' && c <= '9';
+    nonZero = nonZero || (c >= '1' && c <= '9');
+  }
+  if (digitsOnly) return nonZero || ending == "0000";
+  return NumericReading(ending) > 0.0 || ending == "0000";
 }
 
 }  // namespace
@@ -24,8 +31,9 @@ void FindZipField(const LabelLineArray& LabelLines, std::string& ZipField) {
   ZipField.clear();
   for (int line = record_layout::kLinesPerLabel; line >= 1; --line) {
     std::string_view trimmed = TrimBlanks(LabelLines[static_cast<std::size_t>(line)]);
+    if (trimmed.empty()) continue;
     std::string_view ending = trimmed.substr(trimmed.size() < 4 ? 0 : trimmed.size() - 4);
-    if (NumericReading(ending) <= 0.0 && ending != "0000") continue;
+    if (!Qualifies(ending)) continue;
     // A trimmed line ends in a non-blank, so the word after its last blank is never empty.
     auto blank = trimmed.rfind(' ');
     if (blank == std::string_view::npos) continue;

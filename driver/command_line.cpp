@@ -13,7 +13,7 @@ std::string CommandLineText(int argc, const char* const* argv) {
   }
   const auto first = joined.find_first_not_of(' ');
   return UpperCase(first == std::string::npos ? std::string_view{}
-                                               : std::string_view(joined).substr(first));
+                                              : std::string_view(joined).substr(first));
 }
 
 bool DebugModeRequested(std::string_view commandLineText) {

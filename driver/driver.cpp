@@ -29,9 +29,7 @@ constexpr int kTitleColumn = 20;  // centred on the 80 columns
 int Finish(ProgramState& state, int exitStatus) {
   state.Screen.SetColours(7, 0);
   state.Channels.CloseAllChannels();
-  state.Screen.PlaceCursor(23, 1);
-  state.Screen.PrintText(std::string(80, ' '));
-  state.Screen.EndLine();
+  state.Screen.BlankRow(23, 1, 80);
   state.Screen.PlaceCursor(23, 1);
   return exitStatus;
 }

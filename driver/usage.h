@@ -1,5 +1,6 @@
-// The texts of lbcv --help and lbcv --version. Neither holds the letter that
-// switches on debug mode, so that no part of them could be taken for it.
+// The texts of lbcv --help and lbcv --version. Any D on lbcv's command line
+// turns debug mode on, so neither text holds a D or d: no word copied from
+// them onto a command line can turn it on by accident.
 #pragma once
 
 #include <string_view>

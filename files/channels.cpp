@@ -95,7 +95,8 @@ bool IsSpecial(char byte) {
 }
 
 // The first byte in [next, end) that a line must look at (NUL, LF, CR, 26), or end.
-const char* FindSpecial(const char* next, const char* end) {
+// Inlined: it runs at least once for every line of the input.
+[[gnu::always_inline]] inline const char* FindSpecial(const char* next, const char* end) {
 #if defined(__SSE2__)
   const __m128i nul = _mm_setzero_si128();
   const __m128i lineFeed = _mm_set1_epi8('\n');
@@ -289,6 +290,20 @@ bool ChannelTable::ReadBlock(int channel, Channel& input) {
 void ChannelTable::ReadLine(int channel, std::string& line) {
   Channel& input = Find(channel);
   if (!input.input) RaiseFailure(FailureCode::InputPastEndOfFile);
+  if (input.moreData && input.position < input.count) {
+    // The usual line: plain bytes ended by CR LF, all within the buffer. (A
+    // character 26 in front is special too, so it takes the general way.)
+    const char* next = input.buffer.get() + input.position;
+    const char* end = input.buffer.get() + input.count;
+    const char* special = FindSpecial(next, end);
+    if (end - special >= 2 && special[0] == '\r' && special[1] == '\n') {
+      const auto plain = static_cast<std::size_t>(special - next);
+      if (plain > kLongestLine) RaiseFailure(FailureCode::IllegalFunctionCall);
+      line.assign(next, plain);
+      input.position += plain + 2;
+      return;
+    }
+  }
   line.clear();
   if (!HasCharacter(channel, input)) RaiseFailure(FailureCode::InputPastEndOfFile);
   // A CR right after a kept LF is kept too: the pair LF CR stays inside a line.

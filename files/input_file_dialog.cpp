@@ -15,12 +15,6 @@ namespace {
 const FormatTemplate kFreeSpace{" with #########, bytes free"};
 const FormatTemplate kFileSize{"########, bytes"};
 
-void Blank(Console& screen, int row, int width) {
-  screen.PlaceCursor(row, 5);
-  screen.PrintText(std::string(static_cast<std::size_t>(width), ' '));
-  screen.EndLine();
-}
-
 }  // namespace
 
 void SelectInputFile(ProgramState& state) {
@@ -34,14 +28,14 @@ void SelectInputFile(ProgramState& state) {
 
     screen.PlaceCursor(5, 5);
     state.InputFileName = screen.AskText("Input File:  ");
-    Blank(screen, 6, 70);
+    screen.BlankRow(6, 5, 70);
 
     if (state.InputFileName.empty()) {
       screen.SoundBell();
       screen.PlaceCursor(6, 5);
       const std::string answer = screen.AskText("Quit?  ");
       if (AnswerContains(answer, 'Y') || AnswerContains(answer, 'Q')) throw FinishRequest{};
-      Blank(screen, 6, 40);
+      screen.BlankRow(6, 5, 40);
       continue;
     }
     if (FileExists(state.InputFileName) == 0) {
@@ -55,7 +49,7 @@ void SelectInputFile(ProgramState& state) {
     state.InputFileSize = state.Channels.ChannelLength(ChannelTable::kInputChannel);
     screen.PlaceCursor(5, 60);
     screen.PrintFormatted(kFileSize, state.InputFileSize);
-    Blank(screen, 6, 20);
+    screen.BlankRow(6, 5, 20);
     return;
   }
 }

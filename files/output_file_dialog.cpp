@@ -15,12 +15,6 @@ namespace {
 const FormatTemplate kDriveSpace{"\\  \\ has #########, bytes free"};
 const FormatTemplate kFileSize{"#########, bytes"};
 
-void Blank(Console& screen, int row, int width) {
-  screen.PlaceCursor(row, 5);
-  screen.PrintText(std::string(static_cast<std::size_t>(width), ' '));
-  screen.EndLine();
-}
-
 }  // namespace
 
 void SelectOutputFile(ProgramState& state) {
@@ -28,14 +22,14 @@ void SelectOutputFile(ProgramState& state) {
   while (true) {
     screen.PlaceCursor(8, 5);
     state.OutputFileName = screen.AskText("Output File:  ");
-    Blank(screen, 9, 70);
+    screen.BlankRow(9, 5, 70);
 
     if (state.OutputFileName.empty()) {
       screen.SoundBell();
       screen.PlaceCursor(9, 5);
       const std::string answer = screen.AskText("Quit?  ");
       if (AnswerContains(answer, 'Y') || AnswerContains(answer, 'Q')) throw FinishRequest{};
-      Blank(screen, 9, 40);
+      screen.BlankRow(9, 5, 40);
       continue;
     }
     if (state.OutputFileName == state.InputFileName) {
@@ -52,7 +46,7 @@ void SelectOutputFile(ProgramState& state) {
       screen.PlaceCursor(9, 5);
       screen.PrintFormatted(kDriveSpace, std::string_view(drive), state.FreeBytes);
     }
-    Blank(screen, 10, 74);
+    screen.BlankRow(10, 5, 74);
     if (state.InputFileSize > state.FreeBytes) {
       screen.SoundBell();
       screen.PlaceCursor(10, 5);
@@ -60,7 +54,7 @@ void SelectOutputFile(ProgramState& state) {
       screen.EndLine();
     }
     state.Channels.OpenForOutput(state.OutputFileName, ChannelTable::kOutputChannel);
-    for (int row = 3; row <= 10; ++row) Blank(screen, row, 75);
+    for (int row = 3; row <= 10; ++row) screen.BlankRow(row, 5, 75);
     screen.PlaceCursor(3, 5);
     screen.PrintText("Input File :  ");
     screen.PrintText(state.InputFileName);

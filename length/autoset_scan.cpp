@@ -45,11 +45,7 @@ void AutosetScan(ProgramState& state) {
                             static_cast<double>(state.InputLineCount / 8));
     channels.ReadLine(input, line);
     characterTotal += static_cast<std::int64_t>(line.size());
-    const double percent =
-        fileLength == 0
-            ? 0.0
-            : static_cast<double>(characterTotal) / static_cast<double>(fileLength) * 100;
-    screen.PrintFormattedAt(kProcessedSlot, 18, 5, kProcessedRow, percent);
+    screen.PrintPercentAt(kProcessedSlot, 18, 5, kProcessedRow, characterTotal, fileLength);
     if (static_cast<std::int64_t>(line.size()) > state.MaxLineLength) {
       state.MaxLineLength = static_cast<std::int32_t>(line.size());
     }
@@ -61,11 +57,7 @@ void AutosetScan(ProgramState& state) {
 
   screen.PlaceCursor(20, 5);
   if (AnswerContains(screen.AskText("Press <enter> to continue . . ."), 'Q')) throw FinishRequest{};
-  for (int row = 15; row <= 20; ++row) {
-    screen.PlaceCursor(row, 5);
-    screen.PrintText(std::string(74, ' '));
-    screen.EndLine();
-  }
+  for (int row = 15; row <= 20; ++row) screen.BlankRow(row, 5, 74);
 }
 
 }  // namespace lbcv

@@ -29,7 +29,8 @@ std::int32_t RoundedLength(double typed) {
 Choice SpecifyLength(ProgramState& state) {
   Console& screen = state.Screen;
   screen.PlaceCursor(15, 5);
-  state.MaxLineLength = RoundedLength(NumericReading(screen.AskText("What is the maximum line length:  ")));
+  state.MaxLineLength =
+      RoundedLength(NumericReading(screen.AskText("What is the maximum line length:  ")));
   if (state.MaxLineLength == 0) {
     screen.PlaceCursor(16, 5);
     if (AnswerContains(screen.AskText("Do you want to Quit?  "), 'Y')) throw FinishRequest{};

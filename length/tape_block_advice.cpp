@@ -17,11 +17,7 @@ const FormatTemplate kMultiple{"###x = #######,"};
 
 void TapeBlockAdvice(ProgramState& state) {
   Console& screen = state.Screen;
-  for (int row = 15; row <= 22; ++row) {
-    screen.PlaceCursor(row, 5);
-    screen.PrintText(std::string(75, ' '));
-    screen.EndLine();
-  }
+  for (int row = 15; row <= 22; ++row) screen.BlankRow(row, 5, 75);
   screen.PlaceCursor(15, 5);
   screen.PrintFormatted(kFixedRecordSize, state.RecordSize);
   screen.PlaceCursor(15, 38);

@@ -176,11 +176,13 @@ std::string Summary(std::int64_t records, const RecordLayout& layout) {
 }
 
 // Streams the file: `onRecord(record, number, offset)` for every sound record
-// from `options.from` on, until it returns false. Returns the exit status;
-// the fault or problem goes to `report` with the file name in front.
+// from `options.from` on, at most `limit` of them; records past the limit are
+// not looked at. Returns the exit status; the fault or problem goes to
+// `report` with the file name in front.
 template <typename OnRecord>
-int ForEachRecord(const Options& options, RecordLayout& layout, bool& empty, std::ostream& report,
-                  std::string_view reportPrefix, OnRecord onRecord) {
+int ForEachRecord(const Options& options, std::optional<std::int64_t> limit, RecordLayout& layout,
+                  bool& empty, std::ostream& report, std::string_view reportPrefix,
+                  OnRecord onRecord) {
   RecordReader reader(options.file);
   const std::string_view start = reader.Peek(LayoutProbeLength());
   empty = start.empty();
@@ -196,7 +198,7 @@ int ForEachRecord(const Options& options, RecordLayout& layout, bool& empty, std
   if (skipped > std::numeric_limits<std::uint64_t>::max() / stride) return kStatusOk;
   reader.Skip(skipped * stride);
   std::int64_t number = options.from - 1;
-  while (true) {
+  for (std::int64_t visited = 0; !limit || visited < *limit; ++visited) {
     const std::string_view record = reader.Peek(static_cast<std::size_t>(stride));
     if (record.empty()) break;
     ++number;
@@ -205,7 +207,7 @@ int ForEachRecord(const Options& options, RecordLayout& layout, bool& empty, std
              << reader.Offset() << ": " << *fault << "\n";
       return kStatusFaulty;
     }
-    if (!onRecord(record, number, reader.Offset())) break;
+    onRecord(record, number, reader.Offset());
     reader.Skip(record.size());
   }
   return kStatusOk;
@@ -220,11 +222,8 @@ int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
   switch (options.command) {
     case Command::kCheck: {
       std::int64_t records = 0;
-      status = ForEachRecord(options, layout, empty, out, "",
-                             [&](std::string_view, std::int64_t, std::uint64_t) {
-                               ++records;
-                               return true;
-                             });
+      status = ForEachRecord(options, std::nullopt, layout, empty, out, "",
+                             [&](std::string_view, std::int64_t, std::uint64_t) { ++records; });
       if (status != kStatusOk) break;
       out << options.file << ": "
           << (empty ? "0 records, an empty label record file" : Summary(records, layout)) << "\n";
@@ -233,27 +232,25 @@ int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
     case Command::kShow: {
       std::int64_t shown = 0;
       status = ForEachRecord(
-          options, layout, empty, err, errPrefix,
+          options, options.count, layout, empty, err, errPrefix,
           [&](std::string_view record, std::int64_t number, std::uint64_t offset) {
-            if (options.count && shown == *options.count) return false;
             if (shown++ > 0) output.Text() += '\n';
             AppendShowBlock(output.Text(), SplitRecord(record, layout), number, offset);
             output.MaybeFlush();
-            return true;
           });
       break;
     }
     case Command::kCsv: {
       bool headerDone = false;
-      status = ForEachRecord(options, layout, empty, err, errPrefix,
+      status = ForEachRecord(options, std::nullopt, layout, empty, err, errPrefix,
                              [&](std::string_view record, std::int64_t number, std::uint64_t) {
                                if (!headerDone) output.Text() += CsvHeader();
                                headerDone = true;
                                AppendCsvRow(output.Text(), SplitRecord(record, layout), number);
                                output.MaybeFlush();
-                               return true;
                              });
-      if (!headerDone && (empty || status == kStatusOk)) output.Text() += CsvHeader();
+      // A sound file without records is the empty one: its CSV is the header alone.
+      if (!headerDone && status == kStatusOk) output.Text() += CsvHeader();
       break;
     }
   }

@@ -84,8 +84,8 @@ TEST(Screen, PrintNumberHasASignPositionAndATrailingSpace) {
     std::int64_t number;
     const char* text;
   };
-  for (const Case& c : {Case{80, " 80 "}, Case{-5, "-5 "}, Case{0, " 0 "},
-                        Case{-2147483648LL, "-2147483648 "}}) {
+  for (const Case& c :
+       {Case{80, " 80 "}, Case{-5, "-5 "}, Case{0, " 0 "}, Case{-2147483648LL, "-2147483648 "}}) {
     Screen screen;
     screen.PlaceCursor(2, 3);
     screen.PrintNumber(c.number);

@@ -3,12 +3,15 @@
 // again, crashes restoring the terminal and dying by the same signal.
 #include "console/signals.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <string>
 
 #include "console/terminal.h"
@@ -66,13 +69,20 @@ TEST(Signals, AResizeIsOneRedrawRequest) {
   EXPECT_TRUE(ExitedCleanly(status));
 }
 
-TEST(Signals, ABrokenPipeIsAnErrorNotADeath) {
+TEST(Signals, ABrokenPipeAndAFileTooLargeAreErrorsNotDeaths) {
   int status = RunInChild([] {
     InstallSignalHandlers();
     int fds[2];
     if (pipe(fds) != 0) return ChildFailure("pipe");
     close(fds[0]);
     if (write(fds[1], "x", 1) != -1 || errno != EPIPE) return ChildFailure("EPIPE");
+
+    rlimit small{10, 10};
+    setrlimit(RLIMIT_FSIZE, &small);
+    FILE* file = std::tmpfile();
+    if (file == nullptr) return ChildFailure("tmpfile");
+    if (write(fileno(file), "0123456789x", 11) != 10) return ChildFailure("a short write");
+    if (write(fileno(file), "x", 1) != -1 || errno != EFBIG) return ChildFailure("EFBIG");
     return 0;
   });
   EXPECT_TRUE(ExitedCleanly(status));
@@ -119,19 +129,58 @@ TEST(Signals, ACrashGivesTheTerminalBackAndDiesByItsSignal) {
   }
 }
 
-TEST(Signals, ARealFaultGivesTheTerminalBackToo) {
+volatile int recursionLimit = 1 << 30;  // far beyond any stack
+
+// Recurses until the stack is gone; the sum keeps every frame alive.
+int Exhaust(int depth) {
+  if (depth == recursionLimit) return 0;
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  return Exhaust(depth + 1) + frame[0];
+}
+
+TEST(Signals, RealFaultsGiveTheTerminalBackToo) {
+  for (bool stackOverflow : {false, true}) {
+    PseudoTerminal terminal(25, 80);
+    const termios before = ModesOf(terminal.Slave());
+    int status = RunInChild([&] {
+      void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (page == MAP_FAILED) return ChildFailure("mmap");
+      if (TakeTerminal(terminal.Slave()) != 0) return 1;
+      if (stackOverflow) return Exhaust(0);
+      *static_cast<volatile char*>(page) = 1;
+      return ChildFailure("wrote to a page without access");
+    });
+    const char* fault = stackOverflow ? "stack overflow" : "page without access";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << fault << ": " << status;
+    EXPECT_TRUE(SameModes(ModesOf(terminal.Slave()), before)) << fault;
+    EXPECT_EQ(terminal.TakeOutput(), kTerminalRestoreString) << fault;
+  }
+}
+
+TEST(Signals, AfterAHangupTheTerminalIsGivenBackWithoutBlocking) {
   PseudoTerminal terminal(25, 80);
   const termios before = ModesOf(terminal.Slave());
   int status = RunInChild([&] {
-    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (page == MAP_FAILED) return ChildFailure("mmap");
-    if (TakeTerminal(terminal.Slave()) != 0) return 1;
-    *static_cast<volatile char*>(page) = 1;
-    return ChildFailure("wrote to a page without access");
+    TerminalGuard guard(terminal.Slave());
+    if (!guard.EnterRawMode()) return ChildFailure("raw mode");
+    guard.DrawOn(terminal.Slave());
+    InstallSignalHandlers();
+    // Nobody reads the terminal: its output is full, so a write or a drain would block.
+    int flags = fcntl(terminal.Slave(), F_GETFL);
+    fcntl(terminal.Slave(), F_SETFL, flags | O_NONBLOCK);
+    std::string filler(4096, 'x');
+    while (write(terminal.Slave(), filler.data(), filler.size()) > 0) {
+    }
+    fcntl(terminal.Slave(), F_SETFL, flags);
+    raise(SIGHUP);
+    alarm(5);  // blocking would end the child by SIGALRM
+    guard.Restore();
+    if (fcntl(terminal.Slave(), F_GETFL) != flags) return ChildFailure("descriptor flags kept");
+    return 0;
   });
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+  EXPECT_TRUE(ExitedCleanly(status));
   EXPECT_TRUE(SameModes(ModesOf(terminal.Slave()), before));
-  EXPECT_EQ(terminal.TakeOutput(), kTerminalRestoreString);
 }
 
 TEST(Signals, CtrlZGivesTheTerminalBackAndTheResumeTakesItAgainWithARedraw) {

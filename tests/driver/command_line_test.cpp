@@ -24,7 +24,11 @@ TEST(CommandLine, AnyLetterDTurnsDebugModeOn) {
       {{"x", "y"}, "X Y", false},
       {{"  one", "two"}, "ONE TWO", false},
       {{"", "Debug"}, "DEBUG", true},
-      {{"\xe4" "d"}, "\xe4" "D", true},  // bytes above 127 are not upper-cased
+      {{"\xe4"
+        "d"},
+       "\xe4"
+       "D",
+       true},  // bytes above 127 are not upper-cased
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"lbcv"};

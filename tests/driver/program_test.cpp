@@ -15,20 +15,25 @@ using testing::RunResult;
 using testing::RunWithAnswers;
 using testing::TempDir;
 
-std::string Spaces(std::size_t count) { return std::string(count, ' '); }
+std::string Spaces(std::size_t count) {
+  return std::string(count, ' ');
+}
 
 // The record of the worked example: MaxLineLength 30, label 1 with three lines.
 std::string WorkedExampleRecord() {
-  std::string record = "\x1e" "0" + Spaces(8) + "1" + "62704" + Spaces(5) + "000000" + Spaces(13);
-  for (const std::string line : {"JOHN Q PUBLIC", "123 MAIN ST", "SPRINGFIELD IL 62704", "", "",
-                                 "", "", ""}) {
+  std::string record =
+      "\x1e"
+      "0" +
+      Spaces(8) + "1" + "62704" + Spaces(5) + "000000" + Spaces(13);
+  for (const std::string line :
+       {"JOHN Q PUBLIC", "123 MAIN ST", "SPRINGFIELD IL 62704", "", "", "", "", ""}) {
     record += '\x1d' + line + Spaces(30 - line.size());
   }
   return record;
 }
 
-const std::vector<std::string> kWorkedLabel = {"JOHN Q PUBLIC", "123 MAIN ST",
-                                               "SPRINGFIELD IL 62704", "", "", "", "", ""};
+const std::vector<std::string> kWorkedLabel = {
+    "JOHN Q PUBLIC", "123 MAIN ST", "SPRINGFIELD IL 62704", "", "", "", "", ""};
 
 std::vector<std::string> Labels(int count) {
   std::vector<std::string> lines;
@@ -117,12 +122,12 @@ TEST(ProgramRun, LabelGroupsAndTheTrailerDecideWhatIsWritten) {
     EXPECT_EQ(run.Row(9), c.row9);
     EXPECT_EQ(run.Row(12).find("End of Label Information") == 39, c.endOfLabels) << run.Row(12);
     if (c.status == 62) {
-      EXPECT_NE(run.Row(11).find("Input past end of file in line No line number in module LBCV     at address "),
+      EXPECT_NE(run.Row(11).find(
+                    "Input past end of file in line No line number in module LBCV     at address "),
                 std::string::npos);
     } else {
-      EXPECT_EQ(run.Row(15).substr(0, 34),
-                c.records == 0 ? "    Fixed Record Size:           0"
-                               : "    Fixed Record Size:         288");
+      EXPECT_EQ(run.Row(15).substr(0, 34), c.records == 0 ? "    Fixed Record Size:           0"
+                                                          : "    Fixed Record Size:         288");
     }
   }
 }
@@ -142,7 +147,7 @@ TEST(ProgramRun, OverLongLineStopsWithBothLengthsAndKeepsEarlierRecords) {
   TempDir dir;
   std::vector<std::string> lines = Labels(4);
   lines[2 * 8 + 4] = std::string(31, 'L');  // line 5 of label 3, one character too long
-  lines[0] = std::string(30, 'E');           // exactly MaxLineLength is accepted
+  lines[0] = std::string(30, 'E');          // exactly MaxLineLength is accepted
   dir.Write("in.prn", PrintFile(lines));
   RunResult run = RunWithAnswers({dir.File("in.prn"), dir.File("out.dat"), "S", "30", ""});
   EXPECT_EQ(run.ending.exitStatus, 1);
@@ -194,8 +199,10 @@ TEST(ProgramRun, AutosetOfEmptyLinesGivesRecordsOfHeaderAndSeparators) {
   dir.Write("in.prn", PrintFile(std::vector<std::string>(8, "")));
   RunResult run = RunWithAnswers({dir.File("in.prn"), dir.File("out.dat"), "A", ""});
   EXPECT_EQ(run.ending.exitStatus, 0);
-  EXPECT_EQ(dir.Read("out.dat"), "\x1e" "0" + Spaces(8) + "1" + Spaces(10) + "000000" +
-                                     Spaces(13) + std::string(8, '\x1d'));
+  EXPECT_EQ(dir.Read("out.dat"),
+            "\x1e"
+            "0" +
+                Spaces(8) + "1" + Spaces(10) + "000000" + Spaces(13) + std::string(8, '\x1d'));
 }
 
 TEST(ProgramRun, QuitAnswersEndThroughFinishWithStatusZero) {
@@ -206,10 +213,8 @@ TEST(ProgramRun, QuitAnswersEndThroughFinishWithStatusZero) {
     bool outputExists;
   };
   const Case cases[] = {
-      {"input dialog", {"", "y"}, false, false},
-      {"output dialog", {"", "Quit"}, false, false},
-      {"first length question", {"q"}, true, true},
-      {"length 0", {"S", "none", "yes"}, true, true},
+      {"input dialog", {"", "y"}, false, false},    {"output dialog", {"", "Quit"}, false, false},
+      {"first length question", {"q"}, true, true}, {"length 0", {"S", "none", "yes"}, true, true},
       {"after the scan", {"A", "Q"}, true, true},
   };
   for (const Case& c : cases) {
@@ -239,7 +244,7 @@ TEST(ProgramRun, LineLengthAnswersTable) {
     std::int64_t recordLength;  // 0: no record expected
   };
   const Case cases[] = {
-      {{"S", "12.6", ""}, 1, 0},  // 13: line 3 of the label is longer
+      {{"S", "12.6", ""}, 1, 0},            // 13: line 3 of the label is longer
       {{"S", "21.5", ""}, 0, 40 + 8 * 23},  // halves go to the even neighbour
       {{"S", "20.5", "y"}, 0, 40 + 8 * 21},
       {{"S", "0.4", "n", "S", "20", ""}, 0, 40 + 8 * 21},
@@ -272,6 +277,51 @@ TEST(ProgramRun, FileDialogsRefuseMissingAndEqualNames) {
   EXPECT_EQ(run.bells, 3);  // missing file, same name, empty answer
   EXPECT_EQ(run.answersLeft, 0u);
   EXPECT_EQ(dir.Read("out.dat"), "");
+}
+
+}  // namespace
+}  // namespace lbcv
+
+namespace lbcv {
+namespace {
+
+TEST(ProgramRun, OutputDialogShowsTheDriveOfANameWithAColonSecond) {
+  TempDir dir;
+  dir.Write("in.prn", PrintFile(kWorkedLabel));
+  // Drive A does not exist here: its free space is -1, below any file size,
+  // and the directory of the name does not exist either.
+  RunResult run = RunWithAnswers({dir.File("in.prn"), "A:/no/such/dir/out.dat"});
+  EXPECT_EQ(run.ending.exitStatus, 76);
+  EXPECT_EQ(run.Row(9), "    A:   has         -1 bytes free");
+  EXPECT_EQ(run.Row(10), "    There is not enough free space on the specified drive.");
+  EXPECT_NE(
+      run.Row(12).find("Path not found in line No line number in module LBCV     at address "),
+      std::string::npos);
+  EXPECT_EQ(run.bells, 1);
+}
+
+TEST(ProgramRun, OutputDialogEmptiesAnExistingFileWithoutAQuestion) {
+  TempDir dir;
+  dir.Write("in.prn", PrintFile(kWorkedLabel));
+  dir.Write("out.dat", std::string(10'000, 'x'));  // an existing file is emptied
+  RunResult run = RunWithAnswers({dir.File("in.prn"), dir.File("out.dat"), "q"});
+  EXPECT_EQ(run.ending.exitStatus, 0);
+  EXPECT_EQ(dir.Read("out.dat"), "");
+  // The line-length dialog follows at once, on a cleared screen.
+  EXPECT_EQ(run.Row(4),
+            "Do you wish to (S)pecify the length or (A)utoset the length?  (S or A):  q");
+}
+
+TEST(ProgramRun, InputDialogAsksAgainAfterAMissingFileAndAnEmptyAnswer) {
+  TempDir dir;
+  dir.Write("in.prn", "");
+  // A missing name, an empty answer not quitting, then the file; the output
+  // dialog is quit so that the input dialog's rows stay on the screen.
+  RunResult run = RunWithAnswers({dir.File("missing.prn"), "", "no", dir.File("in.prn"), "", "Y"});
+  EXPECT_EQ(run.ending.exitStatus, 0);
+  EXPECT_EQ(run.Row(3).substr(0, 32), "    C: is the current Drive with");
+  EXPECT_EQ(run.Row(6), "");  // the message and the quit question were blanked
+  EXPECT_EQ(run.Row(9), "    Quit?  Y");
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 # everything in it when the script exits, and a scratch folder $E2E_WORK.
 # The pane's TERM and LC_ALL are set explicitly (E2E_TERM, E2E_LC_ALL) and
 # NO_COLOR is unset; pass `env NO_COLOR=1 CMD` to set it for one run.
+# The wrapper shell has no job control, so the command shares its process
+# group: Ctrl+Z cannot stop it there (the kernel drops a stop for such a group).
 
 set -u
 

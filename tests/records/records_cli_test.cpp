@@ -174,6 +174,11 @@ TEST(RecordsShow, StopsBeforeAFaultyRecord) {
   EXPECT_EQ(run.err, "lbcv-records: " + file.Path() +
                          ": record 3 at byte 256: position 1 holds \"!\", not the record marker "
                          "(character 30)\n");
+  // Records past --count are not looked at, so their faults do not count.
+  const Outcome before = Records({"show", file.Path(), "--count", "2"});
+  EXPECT_EQ(before.status, 0);
+  EXPECT_EQ(before.err, "");
+  EXPECT_EQ(before.out, run.out);
 }
 
 TEST(RecordsCsv, QuotesFieldsByRfc4180) {
