@@ -234,6 +234,25 @@ hold_when_reading() {
   done
 }
 
+# wait_for_pending PID SIGNAL_NUMBER: polls until the held process has the
+# signal pending. A key sent through tmux reaches the terminal's line
+# discipline a little later, and only there becomes a signal: letting the
+# process go on before that would let it run on without the signal.
+wait_for_pending() {
+  local deadline=$((SECONDS + E2E_TIMEOUT)) key value
+  while :; do
+    while read -r key value; do
+      case "$key" in
+        SigPnd: | ShdPnd:)
+          if (((16#$value >> ($2 - 1)) & 1)); then return 0; fi
+          ;;
+      esac
+    done <"/proc/$1/status"
+    [ "$SECONDS" -lt "$deadline" ] || fail "signal $2 never reached process $1"
+    sleep 0.01
+  done
+}
+
 # expect_held_midway PID FILE COMPLETE_SIZE: the held process is alive and has
 # not finished FILE yet, so that what is sent now arrives in the middle of the work.
 expect_held_midway() {

@@ -23,6 +23,7 @@ answer() {
 # broken WHAT: Ctrl+C typed into the held process, then let go.
 broken() {
   send_keys C-c
+  wait_for_pending "$pid" 2
   kill -CONT "$pid"
   wait_for_text "*Break*"
   wait_for_text "Hit any key to return to system"
