@@ -279,3 +279,16 @@ expect_terminal_sane() {
   expect_eq "1 0" "$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{cursor_flag} #{alternate_on}')" \
     "cursor shown, normal screen"
 }
+
+# expect_records_as_shown FILE RECORD_LENGTH: after a signal ended the
+# conversion, FILE holds exactly the records of the labels before the one on
+# row 7, and of that one too when row 9 shows that all its 8 lines were read.
+expect_records_as_shown() {
+  local label line records
+  label=$(screen_row 7 | sed -n 's/^    Label: *\([0-9,]*\)$/\1/p' | tr -d ,)
+  line=$(screen_row 9 | sed -n 's/^    Input Line: *\([0-9,]*\)$/\1/p' | tr -d ,)
+  [ -n "$label" ] && [ -n "$line" ] || fail "no label and line count on rows 7 and 9"
+  records=$((label - 1))
+  if [ "$line" -eq $((8 * label)) ]; then records=$label; fi
+  expect_eq $((records * $2)) "$(stat -c %s "$1")" "$1: the records of the labels shown as done (label $label, line $line)"
+}

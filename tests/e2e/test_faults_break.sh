@@ -62,6 +62,7 @@ hold_when_nonempty out.dat "$pid"
 expect_held_midway "$pid" out.dat "$complete"
 broken "during the conversion"
 expect_record_prefix out.dat reference.dat 288
+expect_records_as_shown out.dat 288
 [ "$(stat -c %s out.dat)" -lt "$complete" ] || fail "Ctrl+C during the conversion: every record was written"
 expect_contains "$(capture)" "Main Routine Module Executing ... Conversion Process Running" \
   "the conversion's screen"

@@ -68,7 +68,10 @@ for signal in TERM HUP; do
   expect_eq "$expected" "$E2E_EXIT_STATUS" "SIG$signal during the conversion: exit status"
   expect_terminal_sane
   expect_record_prefix out.dat reference.dat 288
+  expect_records_as_shown out.dat 288
   [ "$(stat -c %s out.dat)" -lt "$complete" ] || fail "SIG$signal during the conversion: every record was written"
   expect_not_contains "$(capture)" "*Break*" "SIG$signal shows nothing"
+  expect_contains "$(capture)" "Main Routine Module Executing ... Conversion Process Running" \
+    "the conversion's screen"
 done
 echo "ending signals: all passed"
