@@ -31,7 +31,10 @@ using lbcv::fuzz::Require;
 using lbcv::fuzz::RequireEqual;
 
 constexpr std::int64_t kTextLimit = 32767;
-constexpr std::array<int, 8> kBoundaryLengths = {4089, 4090, 32766, 32767, 32768, -1, 0, 1};
+// Where the text limits bite: the record (4,090), the body within line 7 or 6
+// (4,681, 5,461), a padded line, the pad count.
+constexpr std::array<int, 16> kBoundaryLengths = {4089, 4090, 4681, 4682, 5461, 32766, 32767, 32768,
+                                                  -1,   0,    1,    2,    40,   80,    255,   256};
 
 bool IsTrailerLine(std::string_view line) {
   if (line.find(":\\") != std::string_view::npos) return true;
@@ -135,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       length = raw;
       break;
     default:
-      length = kBoundaryLengths[static_cast<std::size_t>(raw & 7)];
+      length = kBoundaryLengths[static_cast<std::size_t>(raw & 15)];
   }
   const std::string bytes(input.Rest());
   const lbcv::fuzz::ModelLines model = lbcv::fuzz::CutLines(bytes);

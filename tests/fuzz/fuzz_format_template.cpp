@@ -190,7 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  const std::string out = format.Format(values);
+  std::string out;
+  lbcv::fuzz::WithoutFailure([&] { out = format.Format(values); });
   bool overflowed = false;
   std::size_t at = 0;
   std::size_t next = 0;
@@ -221,11 +222,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // 80, then the line ended.
   lbcv::Console console(display, keyboard, clock, false);
   console.PlaceCursor(2, 1);
-  if (values.size() == 1) {
-    console.PrintFormatted(format, values[0]);
-  } else {
-    console.PrintFormatted(format, values[0], values[1]);
-  }
+  lbcv::fuzz::WithoutFailure([&] {
+    if (values.size() == 1) {
+      console.PrintFormatted(format, values[0]);
+    } else {
+      console.PrintFormatted(format, values[0], values[1]);
+    }
+  });
   const lbcv::Screen& screen = console.Model();
   std::string shown;
   for (int row = 2; row <= lbcv::Screen::kRows && shown.size() < out.size(); ++row) {

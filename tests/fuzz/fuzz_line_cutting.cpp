@@ -45,9 +45,8 @@ FailureCode FailureOfReadLine(ChannelTable& channels, std::string& line) {
   return FailureCode::Overflow;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+// Reads the whole file through the channel, line by line, against the model.
+void CheckFile(const std::uint8_t* data, std::size_t size) {
   static lbcv::fuzz::ScratchFile file;
   static ShortReads system;
   lbcv::fuzz::InputReader input(data, size);
@@ -79,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(FailureOfReadLine(channels, line) == FailureCode::IllegalFunctionCall,
             "an over-long line is an illegal function call");
     channels.CloseAllChannels();
-    return 0;
+    return;
   }
   Require(channels.AtEnd(kInput) == -1, "AtEnd is -1 after the last line");
   Require(channels.AtEnd(kInput) == -1, "AtEnd stays -1");
@@ -95,5 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              "after a rewind the first line reads again");
   }
   channels.CloseAllChannels();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  lbcv::fuzz::WithoutFailure([&] { CheckFile(data, size); });
   return 0;
 }

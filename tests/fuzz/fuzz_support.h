@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/failure.h"
+
 namespace lbcv::fuzz {
 
 // A broken property: say which, and end the run so that libFuzzer keeps the input.
@@ -25,6 +27,16 @@ namespace lbcv::fuzz {
 
 inline void Require(bool holds, std::string_view what) {
   if (!holds) Broken(what);
+}
+
+// Runs a check in which no run-time failure may arise; one that does is named.
+template <typename Check>
+void WithoutFailure(Check check) {
+  try {
+    check();
+  } catch (const RuntimeFailure& failure) {
+    Broken(std::string("an unexpected failure: ") + std::string(FailureMessage(failure.code)));
+  }
 }
 
 // The bytes of a text with everything but printable ASCII as \xNN, for a report.
