@@ -146,12 +146,17 @@ run_unprivileged() {
   RUN_STATUS=$?
 }
 
-# unprivileged_dir PATH: a directory that the unprivileged user owns and may
-# enter, under a parent that it may pass through.
+# unprivileged_dir PATH: a directory for the unprivileged user, under a
+# parent that it may pass through. The test makes its files there, then
+# give_to_unprivileged hands them over.
 unprivileged_dir() {
   mkdir -p "$1"
   chmod 755 "$E2E_WORK"
-  if [ "$(id -u)" -eq 0 ]; then chown 65534:65534 "$1"; fi
+}
+
+# give_to_unprivileged PATH: the tree becomes the unprivileged user's (as root).
+give_to_unprivileged() {
+  if [ "$(id -u)" -eq 0 ]; then chown -R 65534:65534 "$1"; fi
 }
 
 # finish_background PID: waits for a process started with & to end, within

@@ -9,9 +9,12 @@
 area=$E2E_WORK/area
 unprivileged_dir "$area"
 cd "$area" || exit 1
-as_unprivileged sh -c 'cp "$1" small.prn && cp small.prn secret.prn && chmod 000 secret.prn &&
-  mkfifo fifo && mkdir subdir' sh "$LBCV_SOURCE/tests/data/small.prn" ||
-  fail "the files of the test could not be made"
+cp "$LBCV_SOURCE/tests/data/small.prn" small.prn
+cp small.prn secret.prn
+chmod 000 secret.prn
+mkfifo fifo
+mkdir subdir
+give_to_unprivileged "$area"
 cp "$LBCV" "$E2E_WORK/lbcv" && chmod 755 "$E2E_WORK/lbcv"
 if [ "$(id -u)" -eq 0 ]; then
   run=(setpriv --reuid=65534 --regid=65534 --clear-groups -- "$E2E_WORK/lbcv")

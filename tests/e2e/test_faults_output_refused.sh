@@ -9,17 +9,20 @@
 area=$E2E_WORK/area
 unprivileged_dir "$area"
 cd "$area" || exit 1
-as_unprivileged sh -c '
-  cp "$1" in.prn && cp in.prn ro.dat && chmod 444 ro.dat &&
-  mkdir outdir locked && chmod 555 locked &&
-  ln -s in.prn link.prn && ln in.prn hard.prn &&
-  printf "%s\n" in.prn answers.txt S 30 "" > answers.txt' sh "$LBCV_SOURCE/tests/data/small.prn" ||
-  fail "the files of the test could not be made"
+cp "$LBCV_SOURCE/tests/data/small.prn" in.prn
+cp in.prn ro.dat
+chmod 444 ro.dat
+mkdir outdir locked
+chmod 555 locked
+ln -s in.prn link.prn
+ln in.prn hard.prn
+printf '%s\n' in.prn answers.txt S 30 '' >answers.txt
+give_to_unprivileged "$area"
 sha256sum in.prn ro.dat answers.txt >before.sum
 as_unprivileged sh -c 'echo probe > locked/probe' 2>/dev/null &&
   fail "the unprivileged user could write into a read-only directory"
 
-# case NAME STATUS MESSAGE OUTPUT: the output file name answered after in.prn.
+# refused NAME STATUS MESSAGE OUTPUT: OUTPUT answered as the output name after in.prn.
 refused() {
   local name=$1 status=$2 message=$3 output=$4
   printf '%s\n' in.prn "$output" S 30 '' | run_unprivileged "$name"
