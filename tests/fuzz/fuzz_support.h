@@ -94,15 +94,13 @@ class InputReader {
   std::string_view rest_;
 };
 
-// A file that lives as long as the process, rewritten for every input. On
-// /dev/shm where there is one, so that no input touches a disk.
+// A file that lives as long as the process, rewritten for every input, in the
+// temporary directory (run_fuzzers.sh points TMPDIR at a private one on
+// /dev/shm and removes it, also after a crash, when no destructor runs).
 class ScratchFile {
  public:
   ScratchFile() {
-    std::filesystem::path dir = std::filesystem::exists("/dev/shm")
-                                    ? std::filesystem::path("/dev/shm")
-                                    : std::filesystem::temp_directory_path();
-    std::string pattern = (dir / "lbcv-fuzz-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "lbcv-fuzz-XXXXXX").string();
     int descriptor = mkstemp(pattern.data());
     Require(descriptor >= 0, "a scratch file can be made");
     close(descriptor);

@@ -18,11 +18,17 @@ cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
 ninja -C "$build_dir" "${targets[@]/#/fuzz_}"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The targets' scratch files and whole runs' files: on a memory file system
+# where there is one, removed at the end whatever happened to the targets.
+if [[ -d /dev/shm && -w /dev/shm ]]; then
+  scratch=$(mktemp -d /dev/shm/lbcv-fuzz.XXXXXX)
+else
+  scratch=$(mktemp -d)
+fi
+trap 'rm -rf "$work" "$scratch"' EXIT
+export TMPDIR=$scratch
 artifacts=$build_dir/fuzz-artifacts
 mkdir -p "$artifacts"
-# Whole runs make their files here: a memory file system where there is one.
-if [[ -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
