@@ -61,6 +61,7 @@ expect_terminal_restored
 start_in_tmux "$LBCV"
 wait_for_text "Input File:"
 send_text "abc"
+wait_for_text "Input File:  abc"  # the interrupt throws away keys not yet read
 send_keys C-c
 wait_for_text "Hit any key to return to system"
 expect_eq "    Input File:  abc*Break*" "$(screen_row 5)" "row of the interrupt"
