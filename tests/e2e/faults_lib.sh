@@ -288,12 +288,37 @@ expect_terminal_sane() {
 # expect_records_as_shown FILE RECORD_LENGTH: after a signal ended the
 # conversion, FILE holds exactly the records of the labels before the one on
 # row 7, and of that one too when row 9 shows that all its 8 lines were read.
+# (An interrupt that comes right after row 7 was drawn, before the label's
+# first line, prints "*Break*" on row 8 and its key request over row 9.)
 expect_records_as_shown() {
   local label line records
   label=$(screen_row 7 | sed -n 's/^    Label: *\([0-9,]*\)$/\1/p' | tr -d ,)
   line=$(screen_row 9 | sed -n 's/^    Input Line: *\([0-9,]*\)$/\1/p' | tr -d ,)
+  if [ -z "$line" ] && [ "$(screen_row 8)" = "*Break*" ] &&
+    [ "$(screen_row 9)" = "Hit any key to return to system" ]; then
+    line=0
+  fi
   [ -n "$label" ] && [ -n "$line" ] || fail "no label and line count on rows 7 and 9"
   records=$((label - 1))
   if [ "$line" -eq $((8 * label)) ]; then records=$label; fi
   expect_eq $((records * $2)) "$(stat -c %s "$1")" "$1: the records of the labels shown as done (label $label, line $line)"
+}
+
+# start_held_conversion COMPLETE CMD...: starts CMD in tmux, answers for a
+# conversion of big.prn into out.dat with length 30, and holds the process
+# (SIGSTOP) once it is halfway through (COMPLETE: the size of the whole
+# record file). Sets HELD_PID.
+start_held_conversion() {
+  local complete=$1
+  shift
+  rm -f out.dat
+  start_in_tmux "$@"
+  HELD_PID=$(program_pid)
+  answer big.prn "Input File:"
+  answer out.dat "Output File:"
+  answer S "(S or A):"
+  answer 30 "What is the maximum line length:"
+  answer '' "Is this correct (Y/N)?"
+  hold_when_nonempty out.dat "$HELD_PID"
+  expect_held_midway "$HELD_PID" out.dat "$complete"
 }

@@ -50,16 +50,8 @@ broken "during the scan"
 expect_contains "$(capture)" "Determining Line Lengths ... Please Wait ..." "the scan's screen"
 
 # During the conversion: the records so far are kept.
-rm -f out.dat
-start_in_tmux "$LBCV"
-pid=$(program_pid)
-answer big.prn "Input File:"
-answer out.dat "Output File:"
-answer S "(S or A):"
-answer 30 "What is the maximum line length:"
-answer '' "Is this correct (Y/N)?"
-hold_when_nonempty out.dat "$pid"
-expect_held_midway "$pid" out.dat "$complete"
+start_held_conversion "$complete" "$LBCV"
+pid=$HELD_PID
 broken "during the conversion"
 expect_record_prefix out.dat reference.dat 288
 expect_records_as_shown out.dat 288

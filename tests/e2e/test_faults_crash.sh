@@ -28,16 +28,8 @@ expect_eq 139 "$E2E_EXIT_STATUS" "SIGSEGV at a prompt: exit status"
 expect_terminal_sane
 
 for signal in ABRT SEGV; do
-  rm -f out.dat
-  start_in_tmux "${run[@]}"
-  pid=$(program_pid)
-  answer big.prn "Input File:"
-  answer out.dat "Output File:"
-  answer S "(S or A):"
-  answer 30 "What is the maximum line length:"
-  answer '' "Is this correct (Y/N)?"
-  hold_when_nonempty out.dat "$pid"
-  expect_held_midway "$pid" out.dat "$complete"
+  start_held_conversion "$complete" "${run[@]}"
+  pid=$HELD_PID
   kill -"$signal" "$pid"
   kill -CONT "$pid"
   wait_for_exit

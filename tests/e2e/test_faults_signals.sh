@@ -50,16 +50,8 @@ expect_terminal_sane
 
 # During the conversion.
 for signal in TERM HUP; do
-  rm -f out.dat
-  start_in_tmux "$LBCV"
-  pid=$(program_pid)
-  answer big.prn "Input File:"
-  answer out.dat "Output File:"
-  answer S "(S or A):"
-  answer 30 "What is the maximum line length:"
-  answer '' "Is this correct (Y/N)?"
-  hold_when_nonempty out.dat "$pid"
-  expect_held_midway "$pid" out.dat "$complete"
+  start_held_conversion "$complete" "$LBCV"
+  pid=$HELD_PID
   kill -"$signal" "$pid"
   kill -CONT "$pid"
   wait_for_exit
