@@ -1,9 +1,11 @@
 // Answer lines from a standard input that is not a terminal, read in blocks.
 #include "console/line_keyboard.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 
 #include "console/signals.h"
@@ -12,6 +14,11 @@ namespace lbcv {
 
 bool LineKeyboard::Fill() {
   while (!ended_) {
+    // Wait for input or for an ending signal, whichever comes first.
+    std::array<pollfd, 2> waits{{{fd_, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}}};
+    const nfds_t watched = waits[1].fd >= 0 ? 2 : 1;
+    if (poll(waits.data(), watched, -1) < 0 && errno == EINTR && PendingSignal() == 0) continue;
+    if (PendingSignal() != 0) return false;
     ssize_t count = read(fd_, buffer_.data(), buffer_.size());
     if (count > 0) {
       start_ = 0;

@@ -4,6 +4,7 @@
 // state (a restore string written with write(), modes set with tcsetattr()).
 #include "console/signals.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -19,6 +20,9 @@ namespace {
 
 volatile std::sig_atomic_t pendingSignal = 0;
 volatile std::sig_atomic_t redrawRequested = 0;
+// The self-pipe: an ending signal writes a byte into it, so that a wait for
+// input that began just after the last look at pendingSignal still wakes.
+int wakePipe[2] = {-1, -1};
 
 // Room for the crash handler when the fault was a stack overflow.
 alignas(16) std::array<char, 64 * 1024> crashStack;
@@ -48,6 +52,11 @@ void Unblock(int signalNumber) {
 // The first ending signal is the one the run ends by.
 void OnEnding(int signalNumber) {
   if (pendingSignal == 0) pendingSignal = signalNumber;
+  if (wakePipe[1] >= 0) {
+    const int savedErrno = errno;
+    [[maybe_unused]] const ssize_t written = write(wakePipe[1], "!", 1);
+    errno = savedErrno;
+  }
 }
 
 void OnResize(int) {
@@ -90,6 +99,9 @@ void OnCrash(int signalNumber) {
 }  // namespace
 
 void InstallSignalHandlers() {
+  if (wakePipe[0] < 0 && pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    wakePipe[0] = wakePipe[1] = -1;  // the waits then rely on EINTR alone
+  }
   for (int signalNumber : kEndingSignals) {
     // A signal ignored at the start (nohup, a background job) stays ignored.
     struct sigaction current {};
@@ -111,6 +123,10 @@ void InstallSignalHandlers() {
   // failed write (EPIPE, EFBIG) instead of killing the process silently.
   SetAction(SIGPIPE, SIG_IGN, 0, false);
   SetAction(SIGXFSZ, SIG_IGN, 0, false);
+}
+
+int SignalWakeDescriptor() {
+  return wakePipe[0];
 }
 
 int PendingSignal() {

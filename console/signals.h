@@ -11,6 +11,10 @@ namespace lbcv {
 void InstallSignalHandlers();
 // The signal that ends the run, or 0 while none has arrived.
 int PendingSignal();
+// A descriptor that becomes readable when an ending signal arrives (-1 before
+// InstallSignalHandlers): waits for input poll it beside their own, so that
+// a signal that comes just before a wait begins still ends the wait.
+int SignalWakeDescriptor();
 // Takes the resize flag: true once after every SIGWINCH (and after a resume
 // from Ctrl+Z, which also needs a full redraw).
 bool TakeRedrawRequest();

@@ -7,15 +7,20 @@
 #include <array>
 #include <cerrno>
 
+#include "console/signals.h"
+
 namespace lbcv {
 
 InputOutcome ReadAvailable(int fd, std::optional<std::chrono::milliseconds> limit,
                            std::string& into) {
-  pollfd wait{fd, POLLIN, 0};
+  std::array<pollfd, 2> waits{{{fd, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}}};
+  const nfds_t watched = waits[1].fd >= 0 ? 2 : 1;
   int timeout = limit ? static_cast<int>(limit->count()) : -1;
-  int ready = poll(&wait, 1, timeout);
+  int ready = poll(waits.data(), watched, timeout);
   if (ready < 0) return errno == EINTR ? InputOutcome::Interrupted : InputOutcome::Closed;
   if (ready == 0) return InputOutcome::Timeout;
+  if (watched == 2 && (waits[1].revents & POLLIN) != 0) return InputOutcome::Interrupted;
+  const pollfd& wait = waits[0];
   if ((wait.revents & POLLIN) == 0) return InputOutcome::Closed;  // POLLHUP, POLLERR, POLLNVAL
 
   std::array<char, 256> bytes;

@@ -147,5 +147,22 @@ TEST(LineKeyboard, AnEndingSignalEndsTheWaitAndOtherSignalsDoNot) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST(LineKeyboard, AnEndingSignalJustBeforeTheWaitStillEndsIt) {
+  int status = RunInChild([] {
+    InstallSignalHandlers();
+    alarm(5);  // a wait that never ends kills the child: the test fails
+    int fds[2];
+    if (pipe(fds) != 0) return ChildFailure("pipe");
+    // The signal comes after any look at the pending signal, before the wait.
+    raise(SIGTERM);
+    LineKeyboard keyboard(fds[0]);
+    if (keyboard.NextLine().has_value()) return ChildFailure("no line was written");
+    if (PendingSignal() != SIGTERM) return ChildFailure("SIGTERM pending");
+    return 0;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << "the wait did not end: " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 }  // namespace
 }  // namespace lbcv

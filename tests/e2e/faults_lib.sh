@@ -175,12 +175,13 @@ finish_background() {
 }
 
 # wait_for_answer_read PID: waits until the process is blocked reading its
-# standard input, that is, waiting for its next answer.
+# standard input, that is, waiting for its next answer (in read on fd 0, or in
+# the poll that waits for standard input and the signal wake-up together).
 wait_for_answer_read() {
   local deadline=$((SECONDS + E2E_TIMEOUT)) call
   while :; do
     read -r call <"/proc/$1/syscall" || fail "process $1 is gone"
-    case "$call" in "0 0x0 "*) return 0 ;; esac
+    case "$call" in "0 0x0 "* | "7 "*) return 0 ;; esac
     [ "$SECONDS" -lt "$deadline" ] || fail "process $1 never waited for an answer"
     sleep 0.01
   done

@@ -94,7 +94,11 @@ start_in_tmux() {
     echo 'unset NO_COLOR TMUX'
     printf 'cd %q || exit 1\n' "$PWD"
     printf 'stty -g > %q\n' "$E2E_WORK/stty.before"
-    printf 'sh -c %q %q ' 'echo $$ > "$0" && exec "$@"' "$E2E_WORK/pid"
+    # bash reports a child killed by a signal ("Hangup", "Terminated") on its
+    # own standard error, over the final screen: that goes to /dev/null, while
+    # the command keeps the terminal as its standard error (descriptor 3).
+    echo 'exec 3>&2 2>/dev/null'
+    printf 'sh -c %q %q ' 'echo $$ > "$0" && exec "$@" 2>&3 3>&-' "$E2E_WORK/pid"
     printf '%q ' "$@"
     echo
     echo 'status=$?'
