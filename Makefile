@@ -5,7 +5,7 @@
 build:
 	scripts/install-deps.sh
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-	ninja -C build lbcv
+	ninja -C build lbcv lbcv-records
 
 run: build
 	./build/lbcv $(ARGS)
