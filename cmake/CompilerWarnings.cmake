@@ -14,6 +14,11 @@ function(lbcv_set_warnings target)
     -Wdouble-promotion
     -Wformat=2
     -Wimplicit-fallthrough)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 at -O3 reports string concatenation inside libstdc++ as an
+    # overlapping memcpy (GCC bug 105329, a false positive).
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(LBCV_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
