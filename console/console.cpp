@@ -13,6 +13,15 @@
 
 namespace lbcv {
 
+namespace {
+
+// part / whole x 100 in double precision, division first; 0 when the whole is 0.
+double Percentage(std::int64_t part, std::int64_t whole) {
+  return whole == 0 ? 0.0 : static_cast<double>(part) / static_cast<double>(whole) * 100;
+}
+
+}  // namespace
+
 Console::Console(Display& display, Keyboard& keyboard, Clock& clock, bool utf8)
     : display_(display), keyboard_(keyboard), clock_(clock), utf8_(utf8) {}
 
@@ -39,10 +48,7 @@ void Console::PrintText(std::string_view text) {
   }
   // A name with characters of several bytes: one cell each, and the fit test counts cells.
   const std::vector<std::string_view> cells = ScreenCells(text);
-  if (screen_.CursorColumn() != 1 &&
-      screen_.CursorColumn() + static_cast<long>(cells.size()) - 1 > Screen::kColumns) {
-    screen_.EndLine();
-  }
+  screen_.EndLineUnlessItFits(cells.size());
   for (std::string_view cell : cells) screen_.WriteCell(cell);
 }
 
@@ -76,21 +82,23 @@ void Console::PrintNumber(std::int64_t number) {
   screen_.PrintNumber(number);
 }
 
-void Console::PrintFormatted(const FormatTemplate& format, FieldValue value) {
-  Materialize();
+void Console::WriteFormatted(const FormatTemplate& format, std::span<const FieldValue> values) {
   scratch_.clear();
-  const FieldValue values[] = {value};
   format.Format(scratch_, values);
   screen_.WriteText(scratch_);
+}
+
+void Console::PrintFormatted(const FormatTemplate& format, FieldValue value) {
+  Materialize();
+  const FieldValue values[] = {value};
+  WriteFormatted(format, values);
   screen_.EndLine();
 }
 
 void Console::PrintFormatted(const FormatTemplate& format, FieldValue first, FieldValue second) {
   Materialize();
-  scratch_.clear();
   const FieldValue values[] = {first, second};
-  format.Format(scratch_, values);
-  screen_.WriteText(scratch_);
+  WriteFormatted(format, values);
   screen_.EndLine();
 }
 
@@ -103,10 +111,6 @@ void Console::BlankRow(int row, int column, int width) {
 void Console::SoundBell() {
   ++bells_;
   display_.Bell();
-}
-
-double Percentage(std::int64_t part, std::int64_t whole) {
-  return whole == 0 ? 0.0 : static_cast<double>(part) / static_cast<double>(whole) * 100;
 }
 
 void Console::DrawDeferred() {
@@ -126,15 +130,20 @@ void Console::DrawDeferred() {
     Deferred& deferred = *pending[i];
     deferred.order = 0;
     screen_.PlaceCursor(deferred.row, deferred.column);
-    if (deferred.format != nullptr) {
-      scratch_.clear();
-      const FieldValue values[] = {deferred.percent
-                                       ? FieldValue{Percentage(deferred.part, deferred.whole)}
-                                       : deferred.value};
-      deferred.format->Format(scratch_, values);
-      screen_.WriteText(scratch_);
-    } else {
-      screen_.PrintText(deferred.text);
+    switch (deferred.kind) {
+      case Deferred::Kind::Value: {
+        const FieldValue values[] = {deferred.value};
+        WriteFormatted(*deferred.format, values);
+        break;
+      }
+      case Deferred::Kind::Percent: {
+        const FieldValue values[] = {Percentage(deferred.part, deferred.whole)};
+        WriteFormatted(*deferred.format, values);
+        break;
+      }
+      case Deferred::Kind::Text:
+        screen_.PrintText(deferred.text);
+        break;
     }
     screen_.EndLine();
   }

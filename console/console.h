@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,9 +21,6 @@
 #include "console/screen.h"
 
 namespace lbcv {
-
-// part / whole x 100 in double precision, division first; 0 when the whole is 0.
-double Percentage(std::int64_t part, std::int64_t whole);
 
 class Console {
  public:
@@ -60,38 +58,22 @@ class Console {
   // the cursor come out as if every update had been drawn at once.
   void PrintFormattedAt(int slot, int row, int column, const FormatTemplate& format,
                         FieldValue value) {
-    Deferred& deferred = deferred_[static_cast<std::size_t>(slot)];
-    deferred.row = row;
-    deferred.column = column;
+    Deferred& deferred = Defer(slot, row, column, Deferred::Kind::Value);
     deferred.format = &format;
     deferred.value = value;
-    deferred.percent = false;
-    deferred.order = ++deferredOrder_;
-    anyDeferred_ = true;
   }
   // A percentage figure, part / whole x 100 (0 when the whole is 0), worked out
   // only when it is drawn: a division for every line would cost more than the line.
   void PrintPercentAt(int slot, int row, int column, const FormatTemplate& format,
                       std::int64_t part, std::int64_t whole) {
-    Deferred& deferred = deferred_[static_cast<std::size_t>(slot)];
-    deferred.row = row;
-    deferred.column = column;
+    Deferred& deferred = Defer(slot, row, column, Deferred::Kind::Percent);
     deferred.format = &format;
     deferred.part = part;
     deferred.whole = whole;
-    deferred.percent = true;
-    deferred.order = ++deferredOrder_;
-    anyDeferred_ = true;
   }
   // The text must stay as it is until it has been drawn (the caller owns it).
   void PrintTextAt(int slot, int row, int column, std::string_view text) {
-    Deferred& deferred = deferred_[static_cast<std::size_t>(slot)];
-    deferred.row = row;
-    deferred.column = column;
-    deferred.format = nullptr;
-    deferred.text = text;
-    deferred.order = ++deferredOrder_;
-    anyDeferred_ = true;
+    Defer(slot, row, column, Deferred::Kind::Text).text = text;
   }
   static constexpr int kProgressSlots = 5;
 
@@ -119,22 +101,36 @@ class Console {
   static constexpr int kStepsPerClockLook = 256;
 
   struct Deferred {
+    enum class Kind { Value, Percent, Text };
+    Kind kind = Kind::Value;
     int row = 0;
     int column = 0;
-    const FormatTemplate* format = nullptr;  // null: a text line
-    FieldValue value{std::int64_t{0}};
-    bool percent = false;  // the value is part / whole x 100
-    std::int64_t part = 0;
+    const FormatTemplate* format = nullptr;  // Value and Percent
+    FieldValue value{std::int64_t{0}};       // Value
+    std::int64_t part = 0;                   // Percent: part / whole x 100
     std::int64_t whole = 0;
-    std::string_view text;
+    std::string_view text;    // Text
     std::uint64_t order = 0;  // 0: nothing pending
   };
+
+  // The slot of a figure, marked as the latest update.
+  Deferred& Defer(int slot, int row, int column, Deferred::Kind kind) {
+    Deferred& deferred = deferred_[static_cast<std::size_t>(slot)];
+    deferred.kind = kind;
+    deferred.row = row;
+    deferred.column = column;
+    deferred.order = ++deferredOrder_;
+    anyDeferred_ = true;
+    return deferred;
+  }
 
   void SlowStep();
   void Materialize() {
     if (anyDeferred_) DrawDeferred();
   }
   void DrawDeferred();
+  // Writes the template with the values set into its fields (no line end).
+  void WriteFormatted(const FormatTemplate& format, std::span<const FieldValue> values);
   void CheckSignal();
   std::string EditAnswerLine();
   // The cells of a text: one per character in a UTF-8 locale, one per byte otherwise.

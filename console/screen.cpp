@@ -55,10 +55,12 @@ void Screen::WriteText(std::string_view text) {
   for (char c : text) WriteCell(std::string_view(&c, 1));
 }
 
+void Screen::EndLineUnlessItFits(std::size_t cells) {
+  if (cursorColumn_ != 1 && cursorColumn_ + static_cast<long>(cells) - 1 > kColumns) EndLine();
+}
+
 void Screen::PrintText(std::string_view text) {
-  if (cursorColumn_ != 1 && cursorColumn_ + static_cast<long>(text.size()) - 1 > kColumns) {
-    EndLine();
-  }
+  EndLineUnlessItFits(text.size());
   WriteText(text);
 }
 

@@ -44,6 +44,9 @@ class Screen {
   // Writes the text at the cursor, ending the line first when it does not fit
   // the rest of the row and the cursor is not at column 1.
   void PrintText(std::string_view text);
+  // The fit test of PrintText: ends the line first when `cells` more cells do
+  // not fit the rest of the row and the cursor is not at column 1.
+  void EndLineUnlessItFits(std::size_t cells);
   // Writes the bytes one by one, one cell each, with no fit test.
   void WriteText(std::string_view text);
   // Writes one cell holding the given bytes (one typed character).

@@ -71,11 +71,8 @@ void ReadLabel(ProgramState& state) {
   Console& screen = state.Screen;
   ++state.LabelCount;
   screen.PrintFormattedAt(kLabelSlot, 7, 5, kLabelRow, state.LabelCount);
-  // Every label starts from empty lines. Only elements 1 to 8 are ever
-  // filled, so emptying them empties all 26.
-  if (state.LabelCount > 1) {
-    for (std::size_t i = 1; i <= 8; ++i) state.LabelLines[i].clear();
-  }
+  // Every label starts from empty lines: ReadLine replaces each of lines 1 to
+  // 8 whole, and the other elements are never filled.
   for (std::size_t i = 1; i <= 8; ++i) {
     screen.Step();
     ++state.InputLineCount;

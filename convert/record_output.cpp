@@ -54,8 +54,8 @@ void WriteRecord(ProgramState& state) {
   state.Channels.WriteText(ChannelTable::kOutputChannel, state.OutputRecord, state.DebugMode);
 
   const auto recordLength = static_cast<std::int64_t>(state.OutputRecord.size());
-  if (recordLength != state.RecordSize || state.BlockSizeHint.empty()) {
-    // The hint is the same for every record of a run: built once.
+  if (recordLength != state.RecordSize) {
+    // Every record of a run has the same length: the hint is built once.
     state.BlockSizeHint = "If a tape block size is to be specified, it should be " +
                           std::to_string(recordLength) + " bytes";
   }

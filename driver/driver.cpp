@@ -96,8 +96,8 @@ void StartUp(ProgramState& state) {
 }
 
 void ConvertLabels(ProgramState& state) {
+  // ReadLabel takes a console step before each of its lines.
   while (true) {
-    state.Screen.Step();
     if (state.Channels.AtEnd(ChannelTable::kInputChannel)) return;
     ReadLabel(state);
     if (state.EndOfLabels) {

@@ -29,16 +29,17 @@ constexpr int kCannotDraw = 2;
 // A run that would end with 0 but whose final screen could not be written.
 constexpr int kScreenNotWritten = 57;
 
+// The texts of --help and --version go to standard output: 0, or 1 when they could not.
+int WriteToStandardOutput(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 int Run(int argc, char** argv) {
   using namespace lbcv;
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    std::fwrite(UsageText().data(), 1, UsageText().size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
-  if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    std::fwrite(VersionText().data(), 1, VersionText().size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
+  if (argc == 2 && std::string_view(argv[1]) == "--help") return WriteToStandardOutput(UsageText());
+  if (argc == 2 && std::string_view(argv[1]) == "--version")
+    return WriteToStandardOutput(VersionText());
   EnsureStandardDescriptors();
   const bool utf8 = Utf8Locale();
   const bool keysFromTerminal = isatty(STDIN_FILENO) == 1;

@@ -3,10 +3,9 @@
 
 #include <string>
 
-#include "console/answer.h"
-#include "console/ending.h"
 #include "console/format_template.h"
 #include "files/probes.h"
+#include "files/quit_question.h"
 
 namespace lbcv {
 
@@ -31,11 +30,7 @@ void SelectInputFile(ProgramState& state) {
     screen.BlankRow(6, 5, 70);
 
     if (state.InputFileName.empty()) {
-      screen.SoundBell();
-      screen.PlaceCursor(6, 5);
-      const std::string answer = screen.AskText("Quit?  ");
-      if (AnswerContains(answer, 'Y') || AnswerContains(answer, 'Q')) throw FinishRequest{};
-      screen.BlankRow(6, 5, 40);
+      AskQuitAfterEmptyName(screen, 6);
       continue;
     }
     if (FileExists(state.InputFileName) == 0) {

@@ -3,10 +3,9 @@
 
 #include <string>
 
-#include "console/answer.h"
-#include "console/ending.h"
 #include "console/format_template.h"
 #include "files/probes.h"
+#include "files/quit_question.h"
 
 namespace lbcv {
 
@@ -25,11 +24,7 @@ void SelectOutputFile(ProgramState& state) {
     screen.BlankRow(9, 5, 70);
 
     if (state.OutputFileName.empty()) {
-      screen.SoundBell();
-      screen.PlaceCursor(9, 5);
-      const std::string answer = screen.AskText("Quit?  ");
-      if (AnswerContains(answer, 'Y') || AnswerContains(answer, 'Q')) throw FinishRequest{};
-      screen.BlankRow(9, 5, 40);
+      AskQuitAfterEmptyName(screen, 9);
       continue;
     }
     if (state.OutputFileName == state.InputFileName) {

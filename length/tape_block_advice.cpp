@@ -1,8 +1,6 @@
 // The tape block advice, rows 15 to 21.
 #include "length/tape_block_advice.h"
 
-#include <string>
-
 #include "console/format_template.h"
 
 namespace lbcv {

@@ -323,3 +323,21 @@ start_held_conversion() {
   hold_when_nonempty out.dat "$HELD_PID"
   expect_held_midway "$HELD_PID" out.dat "$complete"
 }
+
+# prepare_held_conversions: big.prn of 60,000 labels and reference.dat, its
+# undisturbed conversion at length 30, which a held run must match as far as
+# it got; sets `complete`, the size of the whole record file.
+prepare_held_conversions() {
+  make_labels 60000 big.prn
+  printf '%s\n' big.prn reference.dat S 30 '' | run_headless reference
+  expect_eq 0 "$RUN_STATUS" "the undisturbed run"
+  complete=$(stat -c %s reference.dat)
+}
+
+# release_held_by SIGNAL PID: sends the signal to the held process, lets it go
+# on, and waits for its end (E2E_EXIT_STATUS).
+release_held_by() {
+  kill -"$1" "$2"
+  kill -CONT "$2"
+  wait_for_exit
+}

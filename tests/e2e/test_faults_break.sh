@@ -8,10 +8,7 @@
 . "$(dirname "$0")/faults_lib.sh"
 cd "$E2E_WORK" || exit 1
 
-make_labels 60000 big.prn
-printf '%s\n' big.prn reference.dat S 30 '' | run_headless reference
-expect_eq 0 "$RUN_STATUS" "the undisturbed run"
-complete=$(stat -c %s reference.dat)
+prepare_held_conversions
 input_size=$(stat -c %s big.prn)
 
 answer() {

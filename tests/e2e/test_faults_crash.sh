@@ -8,9 +8,7 @@
 . "$(dirname "$0")/faults_lib.sh"
 cd "$E2E_WORK" || exit 1
 
-make_labels 60000 big.prn
-printf '%s\n' big.prn reference.dat S 30 '' | run_headless reference
-complete=$(stat -c %s reference.dat)
+prepare_held_conversions
 run=(env ASAN_OPTIONS=handle_segv=0:handle_abort=0:detect_leaks=0 bash -c 'ulimit -c 0 && exec "$0"' "$LBCV")
 
 answer() {
@@ -30,9 +28,7 @@ expect_terminal_sane
 for signal in ABRT SEGV; do
   start_held_conversion "$complete" "${run[@]}"
   pid=$HELD_PID
-  kill -"$signal" "$pid"
-  kill -CONT "$pid"
-  wait_for_exit
+  release_held_by "$signal" "$pid"
   expected=139
   [ "$signal" = ABRT ] && expected=134
   expect_eq "$expected" "$E2E_EXIT_STATUS" "SIG$signal during the conversion: exit status"

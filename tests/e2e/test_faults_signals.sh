@@ -8,10 +8,7 @@
 . "$(dirname "$0")/faults_lib.sh"
 cd "$E2E_WORK" || exit 1
 
-make_labels 60000 big.prn
-printf '%s\n' big.prn reference.dat S 30 '' | run_headless reference
-expect_eq 0 "$RUN_STATUS" "the undisturbed run"
-complete=$(stat -c %s reference.dat)
+prepare_held_conversions
 
 # answer TEXT PROMPT: waits for the prompt, types the text and Enter.
 answer() {
@@ -52,9 +49,7 @@ expect_terminal_sane
 for signal in TERM HUP; do
   start_held_conversion "$complete" "$LBCV"
   pid=$HELD_PID
-  kill -"$signal" "$pid"
-  kill -CONT "$pid"
-  wait_for_exit
+  release_held_by "$signal" "$pid"
   expected=143
   [ "$signal" = HUP ] && expected=129
   expect_eq "$expected" "$E2E_EXIT_STATUS" "SIG$signal during the conversion: exit status"
