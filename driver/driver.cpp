@@ -10,6 +10,7 @@
 #include "console/failure_report.h"
 #include "convert/label_reader.h"
 #include "convert/record_header_builder.h"
+#include "convert/record_layout.h"
 #include "convert/record_output.h"
 #include "convert/zip_field_finder.h"
 #include "files/input_file_dialog.h"
@@ -81,7 +82,7 @@ void RunPhases(ProgramState& state) {
 
 void StartUp(ProgramState& state) {
   state.RecordHeader = BlankRecordHeader();
-  state.GroupSeparator = std::string(1, '\x1d');
+  state.GroupSeparator = std::string(1, record_layout::kGroupSeparator);
   state.LabelCount = 0;
   state.InputFileSize = 0;
   if (IsColorDisplay() == -1) {

@@ -35,7 +35,6 @@ struct ProgramState {
   std::int64_t FreeBytes = 0;  // shared by the two file dialogs
 
   // Working texts of record composition, kept so that their storage is reused.
-  std::string RecordBody;
   std::string OutputRecord;
   std::string BlockSizeHint;  // row 18 after every record
 };
