@@ -19,8 +19,10 @@
 #include "convert/label_lines.h"
 #include "convert/record_composition.h"
 #include "convert/record_header_builder.h"
+#include "convert/record_layout.h"
 #include "convert/zip_field_finder.h"
 #include "files/channels.h"
+#include "files/line_store.h"
 #include "files/system_calls.h"
 
 namespace lbcv {
@@ -82,7 +84,7 @@ void BM_ReadLine(benchmark::State& state) {
   constexpr int kInput = ChannelTable::kInputChannel;
   ChannelTable channels(RealSystemCalls());
   channels.OpenForInput(file.Path(), kInput);
-  std::string line;
+  LineStore store(1);
   std::int64_t lines = 0;
   std::int64_t bytes = 0;
   std::int64_t passLines = 0;
@@ -96,7 +98,8 @@ void BM_ReadLine(benchmark::State& state) {
       passBytes = 0;
       channels.Rewind(kInput);
     }
-    channels.ReadLine(kInput, line);
+    store.Clear();
+    const std::string_view line = channels.ReadLine(kInput, store);
     benchmark::DoNotOptimize(channels.ChannelLength(kInput));
     passBytes += static_cast<std::int64_t>(line.size());
     ++passLines;
@@ -142,7 +145,7 @@ BENCHMARK(BM_FormatPercentage);
 
 void BM_FindZipField(benchmark::State& state) {
   const LabelLineArray label = TypicalLabel();
-  std::string zip;
+  std::string_view zip;
   for (auto _ : state) {
     FindZipField(label, zip);
     benchmark::DoNotOptimize(zip.data());
@@ -168,9 +171,9 @@ BENCHMARK(BM_BuildRecordHeader);
 void BM_ComposeRecord(benchmark::State& state) {
   const LabelLineArray label = TypicalLabel();
   const std::string header = BlankRecordHeader();
-  std::string record;
+  std::string record(static_cast<std::size_t>(record_layout::RecordLength(kLength)), ' ');
   for (auto _ : state) {
-    ComposeRecord(record, header, label, kLength);
+    ComposeRecord(record.data(), header, label, kLength);
     benchmark::DoNotOptimize(record.data());
   }
   if (record.size() != 40 + 8 * (kLength + 1)) state.SkipWithError("wrong record length");

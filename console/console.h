@@ -82,6 +82,11 @@ class Console {
   void Step() {
     if (++steps_ >= kStepsPerClockLook) SlowStep();
   }
+  // Called before `count` steps that are taken together.
+  void Step(int count) {
+    steps_ += count;
+    if (steps_ >= kStepsPerClockLook) SlowStep();
+  }
 
   // Brings the display up to date (before a wait, at an ending).
   void Present();

@@ -5,8 +5,10 @@
 #include <emmintrin.h>
 
 #include <cstring>
+#include <span>
 
 #include "console/format_template.h"
+#include "convert/record_layout.h"
 
 namespace lbcv {
 
@@ -22,6 +24,7 @@ constexpr int kInputLineSlot = 1;
 constexpr int kPercentSlot = 2;
 
 constexpr std::string_view kLabelsPrinted = "LABELS PRINTED";
+constexpr int kLinesPerLabel = record_layout::kLinesPerLabel;
 
 char UpperLetter(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -37,20 +40,27 @@ bool TrailerStartsAt(std::string_view line, std::size_t at) {
   return true;
 }
 
+// Row 12, from the file's length as it is now. A file cut to nothing while it
+// is read has no percentage to show: 0.
+void ShowPercentProcessed(ProgramState& state) {
+  state.Screen.PrintPercentAt(kPercentSlot, 12, 5, kPercentRow, state.BytesProcessed,
+                              state.Channels.ChannelLength(ChannelTable::kInputChannel));
+}
+
 }  // namespace
 
-// Every line of the conversion passes here: 16 characters at a time are
-// searched for the only three that can start a trailer (":", "L", "l").
-bool IsTrailerLine(std::string_view line) {
-  if (line.size() < 2) return false;
+// Every label's text passes here: 16 characters at a time are searched for
+// the only three that can start a trailer (":", "L", "l").
+bool HoldsTrailerLine(std::string_view text) {
+  if (text.size() < 2) return false;
   const __m128i colon = _mm_set1_epi8(':');
   const __m128i upperL = _mm_set1_epi8('L');
   const __m128i lowerL = _mm_set1_epi8('l');
-  for (std::size_t start = 0; start < line.size(); start += 16) {
+  for (std::size_t start = 0; start < text.size(); start += 16) {
     alignas(16) char tail[16] = {};
-    const char* chunk = line.data() + start;
-    if (line.size() - start < 16) {
-      std::memcpy(tail, chunk, line.size() - start);
+    const char* chunk = text.data() + start;
+    if (text.size() - start < 16) {
+      std::memcpy(tail, chunk, text.size() - start);
       chunk = tail;
     }
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
@@ -59,8 +69,8 @@ bool IsTrailerLine(std::string_view line) {
                      _mm_or_si128(_mm_cmpeq_epi8(bytes, upperL), _mm_cmpeq_epi8(bytes, lowerL)))));
     while (candidates != 0) {
       const std::size_t at = start + static_cast<std::size_t>(__builtin_ctz(candidates));
-      if (at >= line.size()) break;
-      if (TrailerStartsAt(line, at)) return true;
+      if (at >= text.size()) break;
+      if (TrailerStartsAt(text, at)) return true;
       candidates &= candidates - 1;
     }
   }
@@ -69,22 +79,38 @@ bool IsTrailerLine(std::string_view line) {
 
 void ReadLabel(ProgramState& state) {
   Console& screen = state.Screen;
+  ChannelTable& channels = state.Channels;
   ++state.LabelCount;
   screen.PrintFormattedAt(kLabelSlot, 7, 5, kLabelRow, state.LabelCount);
-  // Every label starts from empty lines: ReadLine replaces each of lines 1 to
-  // 8 whole, and the other elements are never filled.
-  for (std::size_t i = 1; i <= 8; ++i) {
-    screen.Step();
-    ++state.InputLineCount;
+  // Every label starts from empty lines: lines 1 to 8 are each replaced whole,
+  // the other elements are never filled, and the characters of the last label
+  // are forgotten.
+  state.LabelText.Clear();
+  // The label's characters, each line followed by a CR or a NUL: one search
+  // over them tests each line for the trailer, as no trailer word reaches
+  // across either character.
+  std::string_view text;
+  const std::span<std::string_view> lines(&state.LabelLines[1], kLinesPerLabel);
+  if (channels.ReadPlainLines(ChannelTable::kInputChannel, lines, text)) {
+    // Eight plain lines in one go; the screen shows what it would after the
+    // last of them was read one by one.
+    screen.Step(kLinesPerLabel);
+    state.InputLineCount += kLinesPerLabel;
     screen.PrintFormattedAt(kInputLineSlot, 9, 5, kInputLineRow, state.InputLineCount);
-    std::string& line = state.LabelLines[i];
-    state.Channels.ReadLine(ChannelTable::kInputChannel, line);
-    state.BytesProcessed += static_cast<std::int64_t>(line.size());
-    // A file cut to nothing while it is read has no percentage to show: 0.
-    screen.PrintPercentAt(kPercentSlot, 12, 5, kPercentRow, state.BytesProcessed,
-                          state.Channels.ChannelLength(ChannelTable::kInputChannel));
-    if (IsTrailerLine(line)) state.EndOfLabels = true;
+    state.BytesProcessed += static_cast<std::int64_t>(text.size()) - 2 * kLinesPerLabel;
+    ShowPercentProcessed(state);
+  } else {
+    for (std::string_view& line : lines) {
+      screen.Step();
+      ++state.InputLineCount;
+      screen.PrintFormattedAt(kInputLineSlot, 9, 5, kInputLineRow, state.InputLineCount);
+      line = channels.ReadLine(ChannelTable::kInputChannel, state.LabelText);
+      state.BytesProcessed += static_cast<std::int64_t>(line.size());
+      ShowPercentProcessed(state);
+    }
+    text = state.LabelText.Text();
   }
+  if (HoldsTrailerLine(text)) state.EndOfLabels = true;
 }
 
 }  // namespace lbcv

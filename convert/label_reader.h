@@ -12,7 +12,8 @@ namespace lbcv {
 // characters, draws rows 7, 9 and 12, and marks a trailer group in EndOfLabels.
 void ReadLabel(ProgramState& state);
 
-// The label printer's trailer: ":\" anywhere, or "LABELS PRINTED" in any case.
-bool IsTrailerLine(std::string_view line);
+// Whether the text holds the label printer's trailer: ":\" anywhere, or
+// "LABELS PRINTED" in any case. Lines parted by a NUL are tested each alone.
+bool HoldsTrailerLine(std::string_view text);
 
 }  // namespace lbcv

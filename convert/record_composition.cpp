@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "convert/record_layout.h"
+#include "convert/short_copy.h"
 
 namespace lbcv {
 
@@ -22,6 +23,17 @@ constexpr std::int64_t kTextLimit = 32767;
 
 RecordCheck CheckRecordLines(const LabelLineArray& LabelLines, std::int32_t MaxLineLength) {
   using Result = RecordCheck::Result;
+  // Up to the longest MaxLineLength no pad count, padded line or record goes
+  // beyond the limits: only a line longer than MaxLineLength can stop it.
+  if (MaxLineLength >= 0 && MaxLineLength <= layout::kLongestMaxLineLength) {
+    for (int line = 1; line <= layout::kLinesPerLabel; ++line) {
+      const std::size_t lineLength = LabelLines[static_cast<std::size_t>(line)].size();
+      if (lineLength > static_cast<std::size_t>(MaxLineLength)) {
+        return {Result::OverLong, line, static_cast<std::int64_t>(lineLength)};
+      }
+    }
+    return {Result::Fits, 0, 0};
+  }
   std::int64_t bodyLength = 0;
   for (int line = 1; line <= layout::kLinesPerLabel; ++line) {
     auto lineLength = static_cast<std::int64_t>(LabelLines[static_cast<std::size_t>(line)].size());
@@ -44,21 +56,18 @@ RecordCheck CheckRecordLines(const LabelLineArray& LabelLines, std::int32_t MaxL
   return {Result::Fits, 0, 0};
 }
 
-void ComposeRecord(std::string& OutputRecord, std::string_view RecordHeader,
+void ComposeRecord(char* OutputRecord, std::string_view RecordHeader,
                    const LabelLineArray& LabelLines, std::int32_t MaxLineLength) {
   auto width = static_cast<std::size_t>(MaxLineLength);
-  // Resizing to the length it already has keeps the string's storage: after the
-  // first label no record allocates.
-  OutputRecord.resize(RecordHeader.size() + layout::kLinesPerLabel * (width + 1));
-  char* out = OutputRecord.data();
+  char* out = OutputRecord;
   std::memcpy(out, RecordHeader.data(), RecordHeader.size());
   out += RecordHeader.size();
   // Blanks over the whole body first: one fill instead of one per line.
   std::memset(out, ' ', layout::kLinesPerLabel * (width + 1));
   for (int line = 1; line <= layout::kLinesPerLabel; ++line) {
-    const std::string& text = LabelLines[static_cast<std::size_t>(line)];
+    const std::string_view text = LabelLines[static_cast<std::size_t>(line)];
     *out++ = layout::kGroupSeparator;
-    std::memcpy(out, text.data(), text.size());
+    CopyShort(out, text.data(), text.size());
     out += width;
   }
 }

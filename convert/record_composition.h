@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "convert/label_lines.h"
@@ -25,10 +24,11 @@ struct RecordCheck {
 // line or the record so far beyond 32,767 characters (IllegalFunctionCall).
 RecordCheck CheckRecordLines(const LabelLineArray& LabelLines, std::int32_t MaxLineLength);
 
-// Builds the record into OutputRecord, reusing its storage: RecordHeader, then
-// for each of lines 1 to 8 the group separator, the line as read and blanks up
-// to MaxLineLength. The lines must have passed CheckRecordLines.
-void ComposeRecord(std::string& OutputRecord, std::string_view RecordHeader,
+// Builds the record in the record_layout::RecordLength(MaxLineLength) bytes at
+// OutputRecord: RecordHeader, then for each of lines 1 to 8 the group separator,
+// the line as read and blanks up to MaxLineLength. The lines must have passed
+// CheckRecordLines.
+void ComposeRecord(char* OutputRecord, std::string_view RecordHeader,
                    const LabelLineArray& LabelLines, std::int32_t MaxLineLength);
 
 }  // namespace lbcv

@@ -9,6 +9,7 @@
 
 #include "convert/blanks.h"
 #include "convert/record_layout.h"
+#include "convert/short_copy.h"
 
 namespace lbcv {
 
@@ -22,7 +23,19 @@ void WriteField(char* header, int position, int width, std::string_view text) {
   char* field = header + position - 1;
   const std::size_t kept = std::min(text.size(), static_cast<std::size_t>(width));
   std::memset(field, ' ', static_cast<std::size_t>(width));
-  std::memcpy(field, text.data(), kept);
+  CopyShort(field, text.data(), kept);
+}
+
+// Whether the first kFlagWindow characters of line 1 hold kAsteriskRun. A run
+// of six within the first ten always covers the fifth and sixth characters,
+// so most lines are decided by those two.
+static_assert(layout::kFlagWindow == 10 && layout::kAsteriskRun.size() == 6);
+bool HasAsteriskFlag(std::string_view lineOne) {
+  if (lineOne.size() < layout::kAsteriskRun.size() || lineOne[4] != '*' || lineOne[5] != '*') {
+    return false;
+  }
+  return lineOne.substr(0, layout::kFlagWindow).find(layout::kAsteriskRun) !=
+         std::string_view::npos;
 }
 
 }  // namespace
@@ -45,10 +58,8 @@ void BuildRecordHeader(std::string& RecordHeader, std::string_view ZipField,
 
   std::memset(header + layout::kZerosPosition - 1, '0', layout::kZerosWidth);
 
-  // Line 1 is tested as read, before any padding; only its first 10 characters count.
-  const bool asterisks =
-      lineOne.substr(0, layout::kFlagWindow).find(layout::kAsteriskRun) != std::string_view::npos;
-  header[layout::kFlagPosition - 1] = asterisks ? '1' : '0';
+  // Line 1 is tested as read, before any padding.
+  header[layout::kFlagPosition - 1] = HasAsteriskFlag(lineOne) ? '1' : '0';
 }
 
 }  // namespace lbcv

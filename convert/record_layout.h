@@ -51,20 +51,15 @@ constexpr std::int64_t LineFieldPosition(int line, std::int64_t maxLineLength) {
 // Positions 3 to 11 for label n (n >= 0): n right-justified in 9 characters,
 // or its first nine digits from 1,000,000,000 on.
 constexpr std::array<char, kSequenceWidth> SequenceField(std::int64_t n) {
-  std::array<char, 20> digits{};
-  int count = 0;
-  do {
-    digits[static_cast<std::size_t>(count++)] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
+  // Beyond nine digits the ones that do not fit are dropped from the right.
+  while (n >= 1'000'000'000) n /= 10;
   std::array<char, kSequenceWidth> field{};
   field.fill(' ');
-  // digits holds them last first; the field takes the leading ones.
-  const int kept = count < kSequenceWidth ? count : kSequenceWidth;
-  for (int i = 0; i < kept; ++i) {
-    field[static_cast<std::size_t>(kSequenceWidth - kept + i)] =
-        digits[static_cast<std::size_t>(count - 1 - i)];
-  }
+  std::size_t at = kSequenceWidth;
+  do {
+    field[--at] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
   return field;
 }
 

@@ -7,6 +7,7 @@
 #include "console/failure.h"
 #include "convert/record_composition.h"
 #include "convert/record_header_builder.h"
+#include "convert/record_layout.h"
 
 namespace lbcv {
 
@@ -50,10 +51,13 @@ void WriteRecord(ProgramState& state) {
     case RecordCheck::Result::IllegalFunctionCall:
       RaiseFailure(FailureCode::IllegalFunctionCall);
   }
-  ComposeRecord(state.OutputRecord, state.RecordHeader, state.LabelLines, state.MaxLineLength);
-  state.Channels.WriteText(ChannelTable::kOutputChannel, state.OutputRecord, state.DebugMode);
+  const std::int64_t recordLength = record_layout::RecordLength(state.MaxLineLength);
+  state.Channels.WriteText(ChannelTable::kOutputChannel, static_cast<std::size_t>(recordLength),
+                           state.DebugMode, [&state](char* record) {
+                             ComposeRecord(record, state.RecordHeader, state.LabelLines,
+                                           state.MaxLineLength);
+                           });
 
-  const auto recordLength = static_cast<std::int64_t>(state.OutputRecord.size());
   if (recordLength != state.RecordSize) {
     // Every record of a run has the same length: the hint is built once.
     state.BlockSizeHint = "If a tape block size is to be specified, it should be " +

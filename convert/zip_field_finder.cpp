@@ -2,6 +2,8 @@
 // ZIP field, its last word.
 #include "convert/zip_field_finder.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "console/numeric_reading.h"
@@ -15,6 +17,16 @@ namespace {
 // Whether the last four characters choose the line: a positive number, or
 // exactly "0000". Plain digits, the usual case, are decided without reading.
 bool Qualifies(std::string_view ending) {
+  if (ending.size() == 4) {
+    // Four bytes at once: each is a digit when its high half is 3 and adding
+    // 6 keeps it so (no carry can cross between bytes that passed the first test).
+    std::uint32_t word;
+    std::memcpy(&word, ending.data(), 4);
+    if ((word & 0xF0F0F0F0U) == 0x30303030U &&
+        ((word + 0x06060606U) & 0xF0F0F0F0U) == 0x30303030U) {
+      return true;  // digits: "0000" or a positive number
+    }
+  }
   bool digitsOnly = true;
   bool nonZero = false;
   for (char c : ending) {
@@ -27,8 +39,8 @@ bool Qualifies(std::string_view ending) {
 
 }  // namespace
 
-void FindZipField(const LabelLineArray& LabelLines, std::string& ZipField) {
-  ZipField.clear();
+void FindZipField(const LabelLineArray& LabelLines, std::string_view& ZipField) {
+  ZipField = {};
   for (int line = record_layout::kLinesPerLabel; line >= 1; --line) {
     std::string_view trimmed = TrimBlanks(LabelLines[static_cast<std::size_t>(line)]);
     if (trimmed.empty()) continue;
@@ -37,7 +49,7 @@ void FindZipField(const LabelLineArray& LabelLines, std::string& ZipField) {
     // A trimmed line ends in a non-blank, so the word after its last blank is never empty.
     auto blank = trimmed.rfind(' ');
     if (blank == std::string_view::npos) continue;
-    ZipField.assign(trimmed.substr(blank + 1));
+    ZipField = trimmed.substr(blank + 1);
     return;
   }
 }

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "convert/label_lines.h"
 #include "files/channels.h"
+#include "files/line_store.h"
 
 namespace lbcv {
 
@@ -18,6 +19,7 @@ struct ProgramState {
   ChannelTable& Channels;
 
   LabelLineArray LabelLines{};
+  LineStore LabelText{8};  // the characters of LabelLines 1 to 8
   bool DebugMode = false;
   std::string RecordHeader;    // 40 characters; the blank header between labels
   std::string GroupSeparator;  // the one character 29
@@ -31,11 +33,9 @@ struct ProgramState {
   std::string OutputFileName;
   std::int32_t MaxLineLength = 0;
   std::int64_t RecordSize = 0;
-  std::string ZipField;
+  std::string_view ZipField;   // a word of LabelLines
   std::int64_t FreeBytes = 0;  // shared by the two file dialogs
 
-  // Working texts of record composition, kept so that their storage is reused.
-  std::string OutputRecord;
   std::string BlockSizeHint;  // row 18 after every record
 };
 

@@ -19,13 +19,6 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "console/failure.h"
 
 namespace lbcv {
 
@@ -33,8 +26,9 @@ static_assert(sizeof(off_t) == 8, "file lengths must be 64-bit");
 
 namespace {
 
-constexpr std::size_t kLongestLine = 32766;
-constexpr char kEndOfData = 26;
+using channel_bytes::FindSpecial;
+using channel_bytes::kEndOfData;
+constexpr std::size_t kLongestLine = LineStore::kLongestLine;
 
 enum class Operation { OpenInput, OpenOutput, Transfer };
 
@@ -90,36 +84,14 @@ bool DirectoryExists(SystemCalls& system, const std::string& path) {
   return system.Stat(directory.c_str(), info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool IsSpecial(char byte) {
-  return byte == 0 || byte == '\n' || byte == '\r' || byte == kEndOfData;
-}
-
-// The first byte in [next, end) that a line must look at (NUL, LF, CR, 26), or end.
-// Inlined: it runs at least once for every line of the input.
-[[gnu::always_inline]] inline const char* FindSpecial(const char* next, const char* end) {
-#if defined(__SSE2__)
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i lineFeed = _mm_set1_epi8('\n');
-  const __m128i carriageReturn = _mm_set1_epi8('\r');
-  const __m128i endOfData = _mm_set1_epi8(kEndOfData);
-  while (end - next >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
-    const __m128i hits = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, lineFeed)),
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, endOfData)));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    if (mask != 0) return next + __builtin_ctz(mask);
-    next += 16;
-  }
-#endif
-  while (next != end && !IsSpecial(*next)) ++next;
-  return next;
-}
-
-// Adds kept characters to a line, refusing a line longer than the longest text allows.
-void Keep(std::string& line, const char* bytes, std::size_t count) {
-  if (line.size() + count > kLongestLine) RaiseFailure(FailureCode::IllegalFunctionCall);
-  line.append(bytes, count);
+// Adds kept characters to the line being put into the store, refusing a line
+// longer than the longest text allows.
+void Keep(LineStore& store, std::size_t& length, const char* bytes, std::size_t count) {
+  if (length + count > kLongestLine) RaiseFailure(FailureCode::IllegalFunctionCall);
+  // Only a store too small for the lines its user reads together runs out of room.
+  if (length + count >= store.Room()) RaiseFailure(FailureCode::IllegalFunctionCall);
+  std::memcpy(store.LineStart() + length, bytes, count);
+  length += count;
 }
 
 bool SameFile(const struct stat& info, dev_t device, ino_t inode) {
@@ -128,35 +100,14 @@ bool SameFile(const struct stat& info, dev_t device, ino_t inode) {
 
 }  // namespace
 
-struct ChannelTable::Channel {
-  Channel(FileDescriptor openFile, bool isInput, std::size_t size, const struct stat& info)
-      : input(isInput),
-        file(std::move(openFile)),
-        device(info.st_dev),
-        inode(info.st_ino),
-        buffer(std::make_unique_for_overwrite<char[]>(size)),
-        capacity(size) {}
-
-  bool input;
-  FileDescriptor file;
-  dev_t device;
-  ino_t inode;
-  std::unique_ptr<char[]> buffer;
-  std::size_t capacity;
-  std::size_t count = 0;  // input: bytes held; output: bytes waiting to be handed over
-
-  // Input.
-  std::size_t position = 0;  // the next unread byte
-  bool moreData = true;      // cleared for good at the end of the file or at character 26
-  std::int64_t length = 0;   // the file's length when the last block was read
-
-  // Output.
-  bool regular = false;     // a regular file; otherwise a stream (a device, a FIFO)
-  bool cutPending = false;  // the old contents are still to be discarded
-  std::int64_t handedOver = 0;
-  std::int64_t lastBoundary = 0;           // the end of the last piece wholly handed over
-  std::vector<std::int64_t> boundaries{};  // the ends of the pieces among the waiting bytes
-};
+ChannelTable::Channel::Channel(FileDescriptor openFile, bool isInput, std::size_t size,
+                               const struct stat& info)
+    : input(isInput),
+      file(std::move(openFile)),
+      device(info.st_dev),
+      inode(info.st_ino),
+      buffer(std::make_unique<char[]>(size + LineStore::kSlack)),
+      capacity(size) {}
 
 ChannelTable::ChannelTable(SystemCalls& system) : ChannelTable(system, kDefaultBlockSize) {}
 
@@ -252,13 +203,6 @@ void ChannelTable::OpenForOutput(std::string_view name, int channel) {
   channels_[channel] = std::move(output);
 }
 
-ChannelTable::Channel& ChannelTable::Find(int channel) {
-  if (channel < 1 || channel > 255 || !channels_[channel]) {
-    RaiseFailure(FailureCode::BadFileNameOrNumber);
-  }
-  return *channels_[channel];
-}
-
 // Whether a character can be read: reads the next block when the buffer is used
 // up, and stops for good at the end of the file or at character 26 (left unread).
 // Inline, as it runs several times a line; the block read is out of line.
@@ -288,24 +232,47 @@ bool ChannelTable::ReadBlock(int channel, Channel& input) {
 }
 
 void ChannelTable::ReadLine(int channel, std::string& line) {
+  lineStore_.Clear();
+  line.assign(ReadLine(channel, lineStore_));
+}
+
+// One sweep, 16 bytes at a time, over the special bytes of the lines: each must
+// be the CR of a CR LF (whose LF is then passed over). The buffer's slack lets
+// the last sweep reach beyond the bytes held; what lies there does not count.
+bool ChannelTable::ReadPlainLines(int channel, std::span<std::string_view> lines,
+                                  std::string_view& text) {
   Channel& input = Find(channel);
-  if (!input.input) RaiseFailure(FailureCode::InputPastEndOfFile);
-  if (input.moreData && input.position < input.count) {
-    // The usual line: plain bytes ended by CR LF, all within the buffer. (A
-    // character 26 in front is special too, so it takes the general way.)
-    const char* next = input.buffer.get() + input.position;
-    const char* end = input.buffer.get() + input.count;
-    const char* special = FindSpecial(next, end);
-    if (end - special >= 2 && special[0] == '\r' && special[1] == '\n') {
-      const auto plain = static_cast<std::size_t>(special - next);
-      if (plain > kLongestLine) RaiseFailure(FailureCode::IllegalFunctionCall);
-      line.assign(next, plain);
-      input.position += plain + 2;
-      return;
+  if (!input.input || !input.moreData || lines.empty()) return false;
+  const char* const first = input.buffer.get() + input.position;
+  const char* const end = input.buffer.get() + input.count;
+  const char* next = first;  // where the next line starts
+  std::size_t found = 0;
+  for (const char* chunk = first; chunk < end; chunk += 16) {
+    unsigned specials = channel_bytes::SpecialMask(chunk);
+    if (end - chunk < 16) specials &= (1U << (end - chunk)) - 1;
+    while (specials != 0) {
+      const char* special = chunk + __builtin_ctz(specials);
+      specials &= specials - 1;
+      if (special < next) continue;  // the LF of the last CR LF
+      if (end - special < 2 || special[0] != '\r' || special[1] != '\n') return false;
+      const auto length = static_cast<std::size_t>(special - next);
+      if (length > kLongestLine) return false;
+      lines[found] = {next, length};
+      next = special + 2;
+      if (++found == lines.size()) {
+        text = {first, static_cast<std::size_t>(next - first)};
+        input.position += text.size();
+        return true;
+      }
     }
   }
-  line.clear();
+  return false;
+}
+
+std::string_view ChannelTable::ReadLineSlowly(int channel, Channel& input, LineStore& store) {
+  if (!input.input) RaiseFailure(FailureCode::InputPastEndOfFile);
   if (!HasCharacter(channel, input)) RaiseFailure(FailureCode::InputPastEndOfFile);
+  std::size_t length = 0;
   // A CR right after a kept LF is kept too: the pair LF CR stays inside a line.
   bool afterLineFeed = false;
   do {
@@ -314,7 +281,7 @@ void ChannelTable::ReadLine(int channel, std::string& line) {
     const char* special = FindSpecial(next, end);
     if (special != next) {
       const auto plain = static_cast<std::size_t>(special - next);
-      Keep(line, next, plain);
+      Keep(store, length, next, plain);
       input.position += plain;
       afterLineFeed = false;
       if (special == end) continue;
@@ -322,29 +289,30 @@ void ChannelTable::ReadLine(int channel, std::string& line) {
     switch (*special) {
       case kEndOfData:
         input.moreData = false;
-        return;
+        return store.EndLine(length);
       case '\n':
         ++input.position;
-        Keep(line, special, 1);
+        Keep(store, length, special, 1);
         afterLineFeed = true;
         break;
       case '\r':
         ++input.position;
         if (afterLineFeed) {
-          Keep(line, special, 1);
+          Keep(store, length, special, 1);
           afterLineFeed = false;
           break;
         }
         if (HasCharacter(channel, input) && input.buffer[input.position] == '\n') {
           ++input.position;
         }
-        return;
+        return store.EndLine(length);
       default:  // NUL: dropped, and it parts an LF from a following CR
         ++input.position;
         afterLineFeed = false;
         break;
     }
   } while (HasCharacter(channel, input));
+  return store.EndLine(length);
 }
 
 std::int16_t ChannelTable::AtEnd(int channel) {
@@ -353,13 +321,11 @@ std::int16_t ChannelTable::AtEnd(int channel) {
   return HasCharacter(channel, input) ? 0 : -1;
 }
 
-std::int64_t ChannelTable::ChannelLength(int channel) {
-  Channel& open = Find(channel);
-  if (open.input) return open.length;
-  if (const int error = HandOver(open); error != 0) Fail(channel, error);
-  if (!open.regular) return open.handedOver;
+std::int64_t ChannelTable::OutputLength(int channel, Channel& output) {
+  if (const int error = HandOver(output); error != 0) Fail(channel, error);
+  if (!output.regular) return output.handedOver;
   struct stat info {};
-  if (const int result = system_.Fstat(open.file.Get(), info); result < 0) {
+  if (const int result = system_.Fstat(output.file.Get(), info); result < 0) {
     Fail(channel, -result);
   }
   return info.st_size;
@@ -379,9 +345,31 @@ void ChannelTable::Put(int channel, Channel& output, std::string_view bytes) {
 }
 
 void ChannelTable::WriteText(int channel, std::string_view text, bool lineEnd) {
+  WriteText(channel, text.size(), lineEnd,
+            [text](char* place) { std::memcpy(place, text.data(), text.size()); });
+}
+
+// Where a piece of `length` bytes is to be put: at the end of the waiting
+// output, or in the spare text when it does not fit there.
+char* ChannelTable::TextPlace(int channel, std::size_t length) {
   Channel& output = Find(channel);
   if (output.input) RaiseFailure(FailureCode::BadFileMode);
-  Put(channel, output, text);
+  output.spareUsed = length > output.capacity - output.count;
+  if (!output.spareUsed) return output.buffer.get() + output.count;
+  output.spare.resize(length);
+  return output.spare.data();
+}
+
+void ChannelTable::TextWritten(int channel, std::size_t length, bool lineEnd) {
+  Channel& output = Find(channel);
+  if (output.spareUsed) {
+    Put(channel, output, output.spare);
+  } else {
+    output.count += length;
+    if (output.count == output.capacity) {
+      if (const int error = HandOver(output); error != 0) Fail(channel, error);
+    }
+  }
   if (lineEnd) Put(channel, output, "\r\n");
   output.boundaries.push_back(output.handedOver + static_cast<std::int64_t>(output.count));
 }

@@ -5,12 +5,23 @@
 // the failure table.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "console/failure.h"
+#include "files/line_store.h"
 #include "files/system_calls.h"
 
 namespace lbcv {
@@ -32,14 +43,30 @@ class ChannelTable {
 
   void OpenForInput(std::string_view name, int channel);
   void OpenForOutput(std::string_view name, int channel);
-  // The next line of an input channel, without its terminator, into `line`
-  // (its old contents replaced; its storage reused).
+  // The next line of an input channel, without its terminator, put at the end
+  // of `store`; the view stays valid until the store is cleared.
+  std::string_view ReadLine(int channel, LineStore& store);
+  // The same line as a string of its own (its old contents replaced).
   void ReadLine(int channel, std::string& line);
+  // Reads lines.size() lines at once when all of them lie in the channel's
+  // buffer as plain text ended by CR LF, the usual case: their views, and the
+  // view of the bytes from the first to the end of the last (every line there
+  // is followed by a CR), stay valid until the channel is read again. False,
+  // with nothing read and the views undefined, when any of them needs ReadLine.
+  bool ReadPlainLines(int channel, std::span<std::string_view> lines, std::string_view& text);
   // -1 when the next ReadLine would fail, else 0.
   std::int16_t AtEnd(int channel);
   // The file's length in bytes; costs no system call per line.
   std::int64_t ChannelLength(int channel);
   void WriteText(int channel, std::string_view text, bool lineEnd);
+  // Writes a text of `length` bytes that `fill(char*)` puts in place, straight
+  // into the waiting output where it fits: a record is composed where it is
+  // written. It is one piece of the output, as one WriteText is.
+  template <typename Fill>
+  void WriteText(int channel, std::size_t length, bool lineEnd, Fill&& fill) {
+    fill(TextPlace(channel, length));
+    TextWritten(channel, length, lineEnd);
+  }
   // Puts an input channel back at the file's first byte, as if opened anew,
   // without opening the name again.
   void Rewind(int channel);
@@ -49,11 +76,46 @@ class ChannelTable {
   void CloseAllChannels();
 
  private:
-  struct Channel;
+  struct Channel {
+    Channel(FileDescriptor openFile, bool isInput, std::size_t size, const struct stat& info);
+
+    bool input;
+    FileDescriptor file;
+    dev_t device;
+    ino_t inode;
+    // Input: LineStore::kSlack bytes more than the capacity, so that a short
+    // line is copied out as one fixed-size block.
+    std::unique_ptr<char[]> buffer;
+    std::size_t capacity;
+    std::size_t count = 0;  // input: bytes held; output: bytes waiting to be handed over
+
+    // Input.
+    std::size_t position = 0;  // the next unread byte
+    bool moreData = true;      // cleared for good at the end of the file or at character 26
+    std::int64_t length = 0;   // the file's length when the last block was read
+
+    // Output.
+    bool regular = false;     // a regular file; otherwise a stream (a device, a FIFO)
+    bool cutPending = false;  // the old contents are still to be discarded
+    std::int64_t handedOver = 0;
+    std::int64_t lastBoundary = 0;           // the end of the last piece wholly handed over
+    std::vector<std::int64_t> boundaries{};  // the ends of the pieces among the waiting bytes
+    std::string spare;  // a piece composed here when it does not fit the waiting output
+    bool spareUsed = false;
+  };
 
   void CheckOpening(std::string_view name, int channel) const;
   void CheckOutputTarget(const struct stat& info) const;
-  Channel& Find(int channel);
+  Channel& Find(int channel) {
+    if (channel < 1 || channel > 255 || !channels_[channel]) {
+      RaiseFailure(FailureCode::BadFileNameOrNumber);
+    }
+    return *channels_[channel];
+  }
+  std::string_view ReadLineSlowly(int channel, Channel& input, LineStore& store);
+  std::int64_t OutputLength(int channel, Channel& output);
+  char* TextPlace(int channel, std::size_t length);
+  void TextWritten(int channel, std::size_t length, bool lineEnd);
   bool HasCharacter(int channel, Channel& input);
   bool ReadBlock(int channel, Channel& input);
   void Put(int channel, Channel& output, std::string_view bytes);
@@ -66,6 +128,82 @@ class ChannelTable {
   SystemCalls& system_;
   std::size_t blockSize_;
   std::unique_ptr<Channel> channels_[256];
+  LineStore lineStore_{1};  // for the lines read as strings of their own
 };
+
+namespace channel_bytes {
+
+inline constexpr char kEndOfData = 26;
+
+inline bool IsSpecial(char byte) {
+  return byte == 0 || byte == '\n' || byte == '\r' || byte == kEndOfData;
+}
+
+// The first byte in [next, end) that a line must look at (NUL, LF, CR, 26), or end.
+// It runs at least once for every line of the input.
+inline const char* FindSpecial(const char* next, const char* end) {
+#if defined(__SSE2__)
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i carriageReturn = _mm_set1_epi8('\r');
+  const __m128i endOfData = _mm_set1_epi8(kEndOfData);
+  while (end - next >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, lineFeed)),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, endOfData)));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask != 0) return next + __builtin_ctz(mask);
+    next += 16;
+  }
+#endif
+  while (next != end && !IsSpecial(*next)) ++next;
+  return next;
+}
+
+// Bit i set when chunk[i] is special, for the 16 bytes at chunk.
+inline unsigned SpecialMask(const char* chunk) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
+  const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
+                                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+                                    _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kEndOfData))));
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+#else
+  unsigned mask = 0;
+  for (int i = 0; i < 16; ++i) mask |= IsSpecial(chunk[i]) ? 1U << i : 0U;
+  return mask;
+#endif
+}
+
+}  // namespace channel_bytes
+
+// The usual line: plain bytes ended by CR LF, all within the buffer, short
+// enough to be copied as one block. (A character 26 in front is special too,
+// so it takes the general way.)
+inline std::string_view ChannelTable::ReadLine(int channel, LineStore& store) {
+  constexpr std::size_t kBlock = 32;
+  static_assert(kBlock <= LineStore::kSlack);
+  Channel& input = Find(channel);
+  if (input.input && input.moreData && input.position < input.count) {
+    const char* next = input.buffer.get() + input.position;
+    const char* end = input.buffer.get() + input.count;
+    const char* special = channel_bytes::FindSpecial(next, end);
+    const auto plain = static_cast<std::size_t>(special - next);
+    if (end - special >= 2 && special[0] == '\r' && special[1] == '\n' && plain <= kBlock &&
+        plain < store.Room()) {
+      std::memcpy(store.LineStart(), next, kBlock);
+      input.position += plain + 2;
+      return store.EndLine(plain);
+    }
+  }
+  return ReadLineSlowly(channel, input, store);
+}
+
+inline std::int64_t ChannelTable::ChannelLength(int channel) {
+  Channel& open = Find(channel);
+  return open.input ? open.length : OutputLength(channel, open);
+}
 
 }  // namespace lbcv

@@ -2,11 +2,12 @@
 // through the console's deferred figures, at the display's frame rate.
 #include "length/autoset_scan.h"
 
-#include <string>
+#include <string_view>
 
 #include "console/answer.h"
 #include "console/ending.h"
 #include "console/format_template.h"
+#include "files/line_store.h"
 
 namespace lbcv {
 
@@ -36,14 +37,15 @@ void AutosetScan(ProgramState& state) {
   screen.EndLine();
   const std::int64_t fileLength = channels.ChannelLength(input);
 
-  std::string line;
+  LineStore store(1);
   while (!channels.AtEnd(input)) {
     screen.Step();
     ++state.InputLineCount;
     screen.PrintFormattedAt(kLineSlot, 17, 5, kLineRow, state.InputLineCount);
     screen.PrintFormattedAt(kLabelSlot, 17, 40, kLabelRow,
                             static_cast<double>(state.InputLineCount / 8));
-    channels.ReadLine(input, line);
+    store.Clear();
+    const std::string_view line = channels.ReadLine(input, store);
     characterTotal += static_cast<std::int64_t>(line.size());
     screen.PrintPercentAt(kProcessedSlot, 18, 5, kProcessedRow, characterTotal, fileLength);
     if (static_cast<std::int64_t>(line.size()) > state.MaxLineLength) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace lbcv {
 namespace {
 
@@ -34,7 +36,26 @@ TEST(TrailerLine, ColonBackslashOrLabelsPrintedInAnyCase) {
       {"0123456789abcdefghijklmnopqrstuvwxyz0123456789 labels printe", false},
       {"0123456789abcdef:", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsTrailerLine(c.line), c.trailer) << c.line;
+  for (const Case& c : cases) EXPECT_EQ(HoldsTrailerLine(c.line), c.trailer) << c.line;
+}
+
+// A label's text: its lines, each followed by a NUL (or, read in place, by CR LF).
+TEST(TrailerLine, NoTrailerReachesAcrossTheEndOfALine) {
+  using namespace std::string_literals;
+  const struct {
+    std::string text;
+    bool trailer;
+  } cases[] = {
+      {"C:\0\\LIST\0"s, false},
+      {"C:\r\n\\LIST\r\n"s, false},
+      {"1,234 LABELS\0 PRINTED\0"s, false},
+      {"1,234 LABELS \0PRINTED\0"s, false},
+      {"1,234 LABELS\r\nPRINTED\r\n"s, false},
+      {"JOHN\0\0\0C:\\X\0"s, true},
+      {"JOHN\0ACME\0SPRINGFIELD\0\0\0\0\0 4 labels printed\0"s, true},
+      {"JOHN\r\nACME\r\nSPRINGFIELD IL 62704\r\n\r\n\r\n\r\n\r\nC:\\LABELS\r\n"s, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HoldsTrailerLine(c.text), c.trailer) << c.text;
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/record_header_builder.h"
+#include "convert/record_layout.h"
+#include "tests/support/label_fixture.h"
 
 namespace lbcv {
 namespace {
@@ -20,12 +23,18 @@ using Result = RecordCheck::Result;
 const std::string kRecordMark(1, 30);
 const std::string kGroup(1, 29);
 
-// A label whose lines 1, 2, ... are the given texts; the rest stay empty.
-LabelLineArray Label(std::initializer_list<std::string> lines) {
-  LabelLineArray label;
-  std::size_t index = 1;
-  for (const auto& line : lines) label[index++] = line;
-  return label;
+using testing::KeptText;
+using testing::Label;
+
+// The record composed into a buffer of filler bytes, which must come out
+// untouched after the record's end.
+std::string Composed(std::string_view header, const LabelLineArray& label, std::int32_t length) {
+  const auto size = static_cast<std::size_t>(record_layout::RecordLength(length));
+  std::string buffer(size + 64, '#');
+  ComposeRecord(buffer.data(), header, label, length);
+  EXPECT_EQ(buffer.substr(size), std::string(64, '#')) << "written beyond the record";
+  buffer.resize(size);
+  return buffer;
 }
 
 TEST(RecordComposition, WorkedExampleByteForByte) {
@@ -34,8 +43,7 @@ TEST(RecordComposition, WorkedExampleByteForByte) {
   BuildRecordHeader(header, "62704", 1, label[1]);
   ASSERT_EQ(CheckRecordLines(label, 30).result, Result::Fits);
 
-  std::string record;
-  ComposeRecord(record, header, label, 30);
+  const std::string record = Composed(header, label, 30);
 
   std::string expected =
       kRecordMark + "0" + "        1" + "62704     " + "000000" + std::string(13, ' ');
@@ -53,44 +61,42 @@ TEST(RecordComposition, WorkedExampleByteForByte) {
 TEST(RecordComposition, LengthZeroGivesTheHeaderAndEightSeparators) {
   LabelLineArray label;
   ASSERT_EQ(CheckRecordLines(label, 0).result, Result::Fits);
-  std::string record;
-  ComposeRecord(record, BlankRecordHeader(), label, 0);
+  const std::string record = Composed(BlankRecordHeader(), label, 0);
   EXPECT_EQ(record, BlankRecordHeader() + std::string(8, '\x1d'));
 }
 
 TEST(RecordComposition, SeparatorCharactersInsideALineAreKept) {
   const std::string line = "A" + kGroup + "B" + kRecordMark + "C";
   LabelLineArray label = Label({line, "", kGroup});
-  std::string record;
-  ComposeRecord(record, BlankRecordHeader(), label, 6);
+  const std::string record = Composed(BlankRecordHeader(), label, 6);
   ASSERT_EQ(record.size(), 40u + 8 * 7);
   EXPECT_EQ(record.substr(40, 21),
             kGroup + line + " " + kGroup + "      " + kGroup + kGroup + "     ");
 }
 
-TEST(RecordComposition, ReusesItsStorageAndOverwritesAnEarlierRecord) {
-  std::string record;
-  ComposeRecord(record, BlankRecordHeader(), Label({"A LONG FIRST LINE", "X", "Y", "Z"}), 20);
-  const char* storage = record.data();
+TEST(RecordComposition, EveryLineLengthUpToTheMaximum) {
+  // Short lines are copied in pieces of fixed size: every length must come out whole.
   std::string header = BlankRecordHeader();
   BuildRecordHeader(header, "62704", 2, "B");
-  ComposeRecord(record, header, Label({"B"}), 20);
-  EXPECT_EQ(record.data(), storage);
-  std::string expected = header + kGroup + "B" + std::string(19, ' ');
-  for (int i = 0; i < 7; ++i) expected += kGroup + std::string(20, ' ');
-  EXPECT_EQ(record, expected);
-
-  // A shorter record after a longer one holds nothing of it.
-  ComposeRecord(record, header, Label({"B"}), 2);
-  EXPECT_EQ(record, header + kGroup + "B " + kGroup + "  " + kGroup + "  " + kGroup + "  " +
-                        kGroup + "  " + kGroup + "  " + kGroup + "  " + kGroup + "  ");
+  for (std::size_t length = 0; length <= 40; ++length) {
+    std::string line;
+    for (std::size_t i = 0; i < length; ++i) line += static_cast<char>('A' + i % 26);
+    const std::string other = line.substr(0, length / 2);
+    std::string expected = header;
+    for (int i = 1; i <= 8; ++i) {
+      const std::string& text = i % 2 == 1 ? line : other;
+      expected += kGroup + text + std::string(40 - text.size(), ' ');
+    }
+    EXPECT_EQ(Composed(header, Label({line, other, line, other, line, other, line, other}), 40),
+              expected)
+        << "line length " << length;
+  }
 }
 
 TEST(RecordComposition, LongestRecordThatFits) {
   LabelLineArray label = Label({std::string(4089, 'x')});
   ASSERT_EQ(CheckRecordLines(label, 4089).result, Result::Fits);
-  std::string record;
-  ComposeRecord(record, BlankRecordHeader(), label, 4089);
+  const std::string record = Composed(BlankRecordHeader(), label, 4089);
   ASSERT_EQ(record.size(), 32760u);
   EXPECT_EQ(record.substr(40, 4090), kGroup + std::string(4089, 'x'));
   EXPECT_EQ(record.substr(record.size() - 4090), kGroup + std::string(4089, ' '));
@@ -144,12 +150,11 @@ TEST(RecordComposition, ChecksInTheOrderTheLinesAreJoined) {
 }
 
 TEST(RecordComposition, LinesOutsideOneToEightPlayNoPart) {
-  LabelLineArray label;
-  label[0] = std::string(100, 'x');
-  label[9] = std::string(100, 'y');
+  LabelLineArray label{};
+  label[0] = KeptText(std::string(100, 'x'));
+  label[9] = KeptText(std::string(100, 'y'));
   EXPECT_EQ(CheckRecordLines(label, 10).result, Result::Fits);
-  std::string record;
-  ComposeRecord(record, BlankRecordHeader(), label, 10);
+  const std::string record = Composed(BlankRecordHeader(), label, 10);
   EXPECT_EQ(record.size(), 128u);
   EXPECT_EQ(record.find_first_of("xy"), std::string::npos);
 }

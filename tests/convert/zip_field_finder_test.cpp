@@ -8,22 +8,18 @@
 #include <vector>
 
 #include "console/failure.h"
+#include "tests/support/label_fixture.h"
 
 namespace lbcv {
 namespace {
 
-// A label whose lines 1, 2, ... are the given texts; the rest stay empty.
-LabelLineArray Label(std::initializer_list<std::string> lines) {
-  LabelLineArray label;
-  std::size_t index = 1;
-  for (const auto& line : lines) label[index++] = line;
-  return label;
-}
+using testing::KeptText;
+using testing::Label;
 
 std::string ZipOf(const LabelLineArray& label) {
-  std::string zip = "STALE";  // every call starts afresh
+  std::string_view zip = "STALE";  // every call starts afresh
   FindZipField(label, zip);
-  return zip;
+  return std::string(zip);
 }
 
 struct LineCase {
@@ -109,7 +105,7 @@ TEST(ZipFieldFinder, LooksAtLinesOneToEightOnly) {
 
 TEST(ZipFieldFinder, UnsuitableSuffixOnALineItReachesIsATypeMismatch) {
   for (std::string line : {"CITY 2.5%", "CITY 1E2&"}) {
-    std::string zip;
+    std::string_view zip;
     try {
       FindZipField(Label({"NAME", line}), zip);
       ADD_FAILURE() << line << " gave " << zip;

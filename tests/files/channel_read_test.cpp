@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/channels.h"
+#include "files/line_store.h"
 #include "files_test_support.h"
 
 namespace lbcv {
@@ -158,6 +160,68 @@ TEST(ChannelRead, RandomFilesReadTheSameAtEveryBlockSize) {
           << "block size " << blockSize << ", round " << round;
     }
     ASSERT_EQ(Transcript(path, 64, 3), expected) << "short reads, round " << round;
+  }
+}
+
+// The same file read as the label reader reads it: groups of lines at once
+// where they are plain, line by line into a store where they are not.
+std::vector<std::string> GroupTranscript(const std::string& path, std::size_t blockSize,
+                                         std::size_t groupSize) {
+  FaultySystem system;
+  ChannelTable channels(system, blockSize);
+  channels.OpenForInput(path, kIn);
+  std::vector<std::string> transcript;
+  std::vector<std::string_view> group(groupSize);
+  LineStore store(1);
+  while (channels.AtEnd(kIn) == 0) {
+    std::string_view text;
+    if (channels.ReadPlainLines(kIn, group, text)) {
+      std::string joined;
+      for (std::string_view line : group) {
+        transcript.emplace_back(line);
+        joined += std::string(line) + "\r\n";
+      }
+      EXPECT_EQ(text, joined) << "the text of a group is its lines with their CR LF";
+      continue;
+    }
+    store.Clear();
+    std::string_view line;
+    auto failure = FailureOf([&] { line = channels.ReadLine(kIn, store); });
+    transcript.push_back(failure ? "failure " + std::to_string(static_cast<int>(*failure))
+                                 : std::string(line));
+    if (failure) break;
+  }
+  return transcript;
+}
+
+// Mostly plain CR LF lines, with now and then a byte that only the line by line
+// reading handles: groups read at once must give the very same lines.
+TEST(ChannelRead, PlainLinesReadTogetherAsOneByOne) {
+  ScratchDirectory scratch;
+  const std::string path = scratch.File("groups.prn");
+  std::mt19937 generator(20261222);
+  const std::string ends[] = {"\r\n", "\r\n", "\r\n", "\r\n",    "\r\n",
+                              "\r\n", "\r",   "\n",   "\0\r\n"s, "\032"};
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes;
+    const int lines = std::uniform_int_distribution<int>(0, 40)(generator);
+    for (int i = 0; i < lines; ++i) {
+      const auto length =
+          std::uniform_int_distribution<int>(0, round % 4 == 0 ? 70 : 20)(generator);
+      for (int c = 0; c < length; ++c) bytes.push_back(generator() % 5 == 0 ? ' ' : 'A');
+      const auto end = std::uniform_int_distribution<std::size_t>(0, 30)(generator);
+      bytes += end < std::size(ends) && round % 2 == 1 ? ends[end] : "\r\n";
+    }
+    WriteWholeFile(path, bytes);
+    const auto expected = Transcript(path, ChannelTable::kDefaultBlockSize, SIZE_MAX);
+    for (std::size_t blockSize : {1u, 7u, 16u, 17u, 64u, 100u}) {
+      for (std::size_t groupSize : {1u, 3u, 8u}) {
+        ASSERT_EQ(GroupTranscript(path, blockSize, groupSize), expected)
+            << "block size " << blockSize << ", groups of " << groupSize << ", round " << round;
+      }
+    }
+    ASSERT_EQ(GroupTranscript(path, ChannelTable::kDefaultBlockSize, 8), expected)
+        << "round " << round;
   }
 }
 

@@ -64,8 +64,9 @@ std::optional<int> CompositionFault(const lbcv::LabelLineArray& label, std::int6
 }
 
 std::string Record(const lbcv::LabelLineArray& label, std::int64_t sequence, std::int64_t length) {
-  std::string zip;
-  lbcv::FindZipField(label, zip);
+  std::string_view zipField;
+  lbcv::FindZipField(label, zipField);
+  std::string zip(zipField);
   std::string number = std::to_string(sequence);
   std::string header =
       "\x1e"
@@ -106,7 +107,7 @@ Expected Convert(const lbcv::fuzz::ModelLines& model, std::int64_t length) {
     }
     if (trailer) return expected;
     try {
-      std::string zip;
+      std::string_view zip;
       lbcv::FindZipField(label, zip);
     } catch (const lbcv::RuntimeFailure&) {
       expected.status = 13;

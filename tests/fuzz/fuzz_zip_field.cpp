@@ -53,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint8_t lengths[8];
   for (std::uint8_t& length : lengths) length = input.Byte();
   lbcv::LabelLineArray lines{};
-  for (std::size_t i = 1; i <= 8; ++i) lines[i] = std::string(input.Text(lengths[i - 1] % 48));
+  for (std::size_t i = 1; i <= 8; ++i) lines[i] = input.Text(lengths[i - 1] % 48);
 
-  std::string field = "stale";
+  std::string_view field = "stale";
   std::optional<FailureCode> failure;
   try {
     lbcv::FindZipField(lines, field);

@@ -1,0 +1,28 @@
+// Labels for the tests of the conversion rules. LabelLines are views, as the
+// reader's are; the texts they view here are kept for the whole test run.
+#pragma once
+
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "convert/label_lines.h"
+
+namespace lbcv::testing {
+
+// The text, kept alive until the tests end.
+inline std::string_view KeptText(std::string text) {
+  static std::deque<std::string> kept;
+  return kept.emplace_back(std::move(text));
+}
+
+// A label whose lines 1, 2, ... are the given texts; the rest stay empty.
+inline LabelLineArray Label(std::initializer_list<std::string> lines) {
+  LabelLineArray label{};
+  std::size_t index = 1;
+  for (const std::string& line : lines) label[index++] = KeptText(line);
+  return label;
+}
+
+}  // namespace lbcv::testing
