@@ -4,6 +4,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 
@@ -49,24 +50,32 @@ void ShowPercentProcessed(ProgramState& state) {
 
 }  // namespace
 
-// Every label's text passes here: 16 characters at a time are searched for
-// the only three that can start a trailer (":", "L", "l").
+// Every label's text passes here, 16 positions at a time. A trailer starts
+// where ":\" or "LAB" (in any case) starts; few addresses hold either, so
+// the full test runs at few positions.
 bool HoldsTrailerLine(std::string_view text) {
   if (text.size() < 2) return false;
-  const __m128i colon = _mm_set1_epi8(':');
-  const __m128i upperL = _mm_set1_epi8('L');
-  const __m128i lowerL = _mm_set1_epi8('l');
+  const __m128i caseBit = _mm_set1_epi8(0x20);
+  const auto lowered = [&](__m128i bytes) { return _mm_or_si128(bytes, caseBit); };
+  const auto equal = [](__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
   for (std::size_t start = 0; start < text.size(); start += 16) {
-    alignas(16) char tail[16] = {};
+    // The positions of this round and the two characters after each of them.
+    alignas(16) char tail[32] = {};
     const char* chunk = text.data() + start;
-    if (text.size() - start < 16) {
-      std::memcpy(tail, chunk, text.size() - start);
+    if (text.size() - start < 18) {
+      std::memcpy(tail, chunk, std::min<std::size_t>(text.size() - start, sizeof tail));
       chunk = tail;
     }
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
-    auto candidates = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, colon),
-                     _mm_or_si128(_mm_cmpeq_epi8(bytes, upperL), _mm_cmpeq_epi8(bytes, lowerL)))));
+    const auto load = [chunk](int offset) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + offset));
+    };
+    const __m128i first = load(0);
+    const __m128i second = load(1);
+    const __m128i colonBackslash = _mm_and_si128(equal(first, ':'), equal(second, '\\'));
+    const __m128i lab =
+        _mm_and_si128(_mm_and_si128(equal(lowered(first), 'l'), equal(lowered(second), 'a')),
+                      equal(lowered(load(2)), 'b'));
+    auto candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(colonBackslash, lab)));
     while (candidates != 0) {
       const std::size_t at = start + static_cast<std::size_t>(__builtin_ctz(candidates));
       if (at >= text.size()) break;

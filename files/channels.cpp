@@ -236,9 +236,10 @@ void ChannelTable::ReadLine(int channel, std::string& line) {
   line.assign(ReadLine(channel, lineStore_));
 }
 
-// One sweep, 16 bytes at a time, over the special bytes of the lines: each must
-// be the CR of a CR LF (whose LF is then passed over). The buffer's slack lets
-// the last sweep reach beyond the bytes held; what lies there does not count.
+// One sweep, 16 bytes at a time, over the lines: every CR ends a line and must
+// be followed by an LF; an LF elsewhere, a NUL or a character 26 ends the plain
+// lines. The buffer's slack lets the last sweep reach beyond the bytes held;
+// what lies there does not count.
 bool ChannelTable::ReadPlainLines(int channel, std::span<std::string_view> lines,
                                   std::string_view& text) {
   Channel& input = Find(channel);
@@ -247,24 +248,32 @@ bool ChannelTable::ReadPlainLines(int channel, std::span<std::string_view> lines
   const char* const end = input.buffer.get() + input.count;
   const char* next = first;  // where the next line starts
   std::size_t found = 0;
+  unsigned carry = 0;  // 1 when the last chunk ended in a CR, whose LF comes first here
   for (const char* chunk = first; chunk < end; chunk += 16) {
-    unsigned specials = channel_bytes::SpecialMask(chunk);
-    if (end - chunk < 16) specials &= (1U << (end - chunk)) - 1;
-    while (specials != 0) {
-      const char* special = chunk + __builtin_ctz(specials);
-      specials &= specials - 1;
-      if (special < next) continue;  // the LF of the last CR LF
-      if (end - special < 2 || special[0] != '\r' || special[1] != '\n') return false;
-      const auto length = static_cast<std::size_t>(special - next);
+    const unsigned held = end - chunk < 16 ? (1U << (end - chunk)) - 1 : 0xFFFFU;
+    const channel_bytes::SpecialMasks masks = channel_bytes::FindSpecialMasks(chunk);
+    unsigned carriageReturns = masks.carriageReturns & held;
+    const unsigned strays =
+        (masks.others | (masks.lineFeeds & ~((carriageReturns << 1) | carry))) & held;
+    // Only the lines ended before the first stray byte are plain.
+    const int plainEnd = strays != 0 ? __builtin_ctz(strays) : 16;
+    carry = carriageReturns >> 15;
+    while (carriageReturns != 0) {
+      const int at = __builtin_ctz(carriageReturns);
+      carriageReturns &= carriageReturns - 1;
+      const char* lineEnd = chunk + at;
+      if (at > plainEnd || end - lineEnd < 2 || lineEnd[1] != '\n') return false;
+      const auto length = static_cast<std::size_t>(lineEnd - next);
       if (length > kLongestLine) return false;
       lines[found] = {next, length};
-      next = special + 2;
+      next = lineEnd + 2;
       if (++found == lines.size()) {
         text = {first, static_cast<std::size_t>(next - first)};
         input.position += text.size();
         return true;
       }
     }
+    if (strays != 0) return false;
   }
   return false;
 }

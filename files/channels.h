@@ -161,19 +161,30 @@ inline const char* FindSpecial(const char* next, const char* end) {
   return next;
 }
 
-// Bit i set when chunk[i] is special, for the 16 bytes at chunk.
-inline unsigned SpecialMask(const char* chunk) {
+// The special bytes among the 16 at chunk, bit i for chunk[i]: the CRs, the
+// LFs, and the NULs and characters 26.
+struct SpecialMasks {
+  unsigned carriageReturns;
+  unsigned lineFeeds;
+  unsigned others;
+};
+
+inline SpecialMasks FindSpecialMasks(const char* chunk) {
 #if defined(__SSE2__)
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
-  const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
-                                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
-                                    _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
-                                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kEndOfData))));
-  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+  const auto mask = [](__m128i hits) { return static_cast<unsigned>(_mm_movemask_epi8(hits)); };
+  return {mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
+          mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+          mask(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
+                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kEndOfData))))};
 #else
-  unsigned mask = 0;
-  for (int i = 0; i < 16; ++i) mask |= IsSpecial(chunk[i]) ? 1U << i : 0U;
-  return mask;
+  SpecialMasks masks{0, 0, 0};
+  for (unsigned i = 0; i < 16; ++i) {
+    masks.carriageReturns |= chunk[i] == '\r' ? 1U << i : 0U;
+    masks.lineFeeds |= chunk[i] == '\n' ? 1U << i : 0U;
+    masks.others |= chunk[i] == 0 || chunk[i] == kEndOfData ? 1U << i : 0U;
+  }
+  return masks;
 #endif
 }
 

@@ -2,6 +2,7 @@
 // through the console's deferred figures, at the display's frame rate.
 #include "length/autoset_scan.h"
 
+#include <array>
 #include <string_view>
 
 #include "console/answer.h"
@@ -23,6 +24,8 @@ constexpr int kLabelSlot = 1;
 constexpr int kProcessedSlot = 2;
 constexpr int kMaxSlot = 3;
 
+constexpr int kLinesAtOnce = 8;
+
 }  // namespace
 
 void AutosetScan(ProgramState& state) {
@@ -38,7 +41,27 @@ void AutosetScan(ProgramState& state) {
   const std::int64_t fileLength = channels.ChannelLength(input);
 
   LineStore store(1);
+  std::array<std::string_view, kLinesAtOnce> lines;
   while (!channels.AtEnd(input)) {
+    // Plain lines are taken eight at a time; the rows then show what they
+    // would after the last of them was read one by one.
+    std::string_view text;
+    if (channels.ReadPlainLines(input, lines, text)) {
+      screen.Step(kLinesAtOnce);
+      state.InputLineCount += kLinesAtOnce;
+      screen.PrintFormattedAt(kLineSlot, 17, 5, kLineRow, state.InputLineCount);
+      screen.PrintFormattedAt(kLabelSlot, 17, 40, kLabelRow,
+                              static_cast<double>(state.InputLineCount / 8));
+      characterTotal += static_cast<std::int64_t>(text.size()) - 2 * kLinesAtOnce;
+      screen.PrintPercentAt(kProcessedSlot, 18, 5, kProcessedRow, characterTotal, fileLength);
+      for (std::string_view line : lines) {
+        if (static_cast<std::int64_t>(line.size()) > state.MaxLineLength) {
+          state.MaxLineLength = static_cast<std::int32_t>(line.size());
+        }
+      }
+      screen.PrintFormattedAt(kMaxSlot, 18, 40, kMaxRow, std::int64_t{state.MaxLineLength});
+      continue;
+    }
     screen.Step();
     ++state.InputLineCount;
     screen.PrintFormattedAt(kLineSlot, 17, 5, kLineRow, state.InputLineCount);

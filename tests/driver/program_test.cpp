@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/program_run.h"
@@ -67,6 +68,36 @@ TEST(ProgramRun, SpecifiedLengthConvertsTheWorkedExample) {
   EXPECT_EQ(run.cursorRow, 23);
   EXPECT_EQ(run.cursorColumn, 1);
   EXPECT_EQ(run.answersLeft, 0u);
+}
+
+// Labels are read eight plain lines at once where they lie whole in the input
+// buffer, line by line where they do not or hold other line ends: the records
+// and the final screen must not tell which way any label was read.
+TEST(ProgramRun, EveryBlockSizeGivesTheSameRecordsAndScreen) {
+  std::vector<std::string> lines = Labels(40);
+  lines[9] = "LF\nINSIDE";
+  lines[20] = std::string(33, 'x');  // longer than a short copy
+  lines[31] = "NUL\0DROPPED" + std::string(1, '\0');
+  std::string bytes = PrintFile(lines);
+  bytes += "LAST\rTWO\r" + PrintFile({"", "", "", "", "", "1 LABELS PRINTED", "C:\\X.DAT"});
+  TempDir dir;
+  dir.Write("in.prn", bytes);
+  // Typed 40, or found: 33, the longest line.
+  for (const auto& [way, length] : {std::pair{"S", 40u}, std::pair{"A", 33u}}) {
+    std::vector<std::string> answers = {dir.File("in.prn"), dir.File("out.dat"), way};
+    if (std::string(way) == "S") answers.push_back("40");
+    answers.push_back("");
+    const RunResult expected = RunWithAnswers(answers);
+    const std::string records = dir.Read("out.dat");
+    ASSERT_EQ(expected.ending.exitStatus, 0) << way;
+    ASSERT_EQ(records.size(), 40u * (40 + 8 * (length + 1))) << way;
+    for (std::size_t blockSize : {1u, 7u, 64u, 100u, 333u}) {
+      const RunResult run = RunWithAnswers(answers, false, blockSize);
+      EXPECT_EQ(dir.Read("out.dat"), records) << way << ", block size " << blockSize;
+      EXPECT_EQ(run.rows, expected.rows) << way << ", block size " << blockSize;
+      EXPECT_EQ(run.cursorRow, expected.cursorRow) << way << ", block size " << blockSize;
+    }
+  }
 }
 
 TEST(ProgramRun, DebugModeEndsEveryRecordWithCrLf) {

@@ -61,12 +61,13 @@ struct RunResult {
   const std::string& Row(int row) const { return rows[static_cast<std::size_t>(row - 1)]; }
 };
 
-inline RunResult RunWithAnswers(std::vector<std::string> answers, bool debugMode = false) {
+inline RunResult RunWithAnswers(std::vector<std::string> answers, bool debugMode = false,
+                                std::size_t blockSize = ChannelTable::kDefaultBlockSize) {
   FakeDisplay display;
   ScriptedLines keyboard(std::move(answers));
   ManualClock clock;
   Console console(display, keyboard, clock, false);
-  ChannelTable channels(RealSystemCalls());
+  ChannelTable channels(RealSystemCalls(), blockSize);
   ProgramState state(console, channels);
   state.DebugMode = debugMode;
   RunResult result;
