@@ -30,12 +30,16 @@ namespace {
 
 constexpr std::int32_t kLength = 40;
 
-// A label as the label printer writes them most often: three address lines, five empty.
+// A label as the label printer writes them most often: three address lines, five empty;
+// each line followed by its padding, as the reader leaves them.
 LabelLineArray TypicalLabel() {
+  static const std::string kTexts[] = {"JOHN Q PUBLIC", "123 MAIN ST", "SPRINGFIELD IL 62704"};
+  static const std::string kPadded[] = {kTexts[0] + std::string(kLinePadding, ' '),
+                                        kTexts[1] + std::string(kLinePadding, ' '),
+                                        kTexts[2] + std::string(kLinePadding, ' ')};
   LabelLineArray lines{};
-  lines[1] = "JOHN Q PUBLIC";
-  lines[2] = "123 MAIN ST";
-  lines[3] = "SPRINGFIELD IL 62704";
+  for (std::size_t i = 0; i < 3; ++i)
+    lines[i + 1] = std::string_view(kPadded[i]).substr(0, kTexts[i].size());
   return lines;
 }
 

@@ -1,10 +1,13 @@
 // LabelLines: 26 texts, indices 0 to 25; elements 1 to 8 hold the current label.
-// They are views of the characters the label reader keeps in LabelText, valid
-// until the next label is read.
+// They are views of the label's characters where the label reader left them,
+// valid until the next label is read. As every line a channel gives, each of
+// lines 1 to 8 is followed by kLinePadding bytes that may be read.
 #pragma once
 
 #include <array>
 #include <string_view>
+
+#include "files/line_store.h"
 
 namespace lbcv {
 

@@ -4,7 +4,6 @@
 
 #include <emmintrin.h>
 
-#include <algorithm>
 #include <cstring>
 #include <span>
 
@@ -52,21 +51,14 @@ void ShowPercentProcessed(ProgramState& state) {
 
 // Every label's text passes here, 16 positions at a time. A trailer starts
 // where ":\" or "LAB" (in any case) starts; few addresses hold either, so
-// the full test runs at few positions.
+// the full test runs at few positions. The loads reach into the text's padding.
 bool HoldsTrailerLine(std::string_view text) {
-  if (text.size() < 2) return false;
+  static_assert(kLinePadding >= 18);
   const __m128i caseBit = _mm_set1_epi8(0x20);
   const auto lowered = [&](__m128i bytes) { return _mm_or_si128(bytes, caseBit); };
   const auto equal = [](__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
-  for (std::size_t start = 0; start < text.size(); start += 16) {
-    // The positions of this round and the two characters after each of them.
-    alignas(16) char tail[32] = {};
-    const char* chunk = text.data() + start;
-    if (text.size() - start < 18) {
-      std::memcpy(tail, chunk, std::min<std::size_t>(text.size() - start, sizeof tail));
-      chunk = tail;
-    }
-    const auto load = [chunk](int offset) {
+  for (std::size_t start = 0; start + 1 < text.size(); start += 16) {
+    const auto load = [chunk = text.data() + start](int offset) {
       return _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + offset));
     };
     const __m128i first = load(0);
@@ -76,9 +68,9 @@ bool HoldsTrailerLine(std::string_view text) {
         _mm_and_si128(_mm_and_si128(equal(lowered(first), 'l'), equal(lowered(second), 'a')),
                       equal(lowered(load(2)), 'b'));
     auto candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(colonBackslash, lab)));
+    if (text.size() - start < 16) candidates &= (1U << (text.size() - start)) - 1;
     while (candidates != 0) {
       const std::size_t at = start + static_cast<std::size_t>(__builtin_ctz(candidates));
-      if (at >= text.size()) break;
       if (TrailerStartsAt(text, at)) return true;
       candidates &= candidates - 1;
     }

@@ -13,7 +13,9 @@ namespace lbcv {
 void ReadLabel(ProgramState& state);
 
 // Whether the text holds the label printer's trailer: ":\" anywhere, or
-// "LABELS PRINTED" in any case. Lines parted by a NUL are tested each alone.
+// "LABELS PRINTED" in any case. Lines parted by a NUL or a CR are tested each
+// alone. The text must be followed by kLinePadding bytes that may be read, as
+// the lines of a channel are.
 bool HoldsTrailerLine(std::string_view text);
 
 }  // namespace lbcv

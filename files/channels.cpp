@@ -106,7 +106,7 @@ ChannelTable::Channel::Channel(FileDescriptor openFile, bool isInput, std::size_
       file(std::move(openFile)),
       device(info.st_dev),
       inode(info.st_ino),
-      buffer(std::make_unique<char[]>(size + LineStore::kSlack)),
+      buffer(std::make_unique<char[]>(size + kLinePadding)),
       capacity(size) {}
 
 ChannelTable::ChannelTable(SystemCalls& system) : ChannelTable(system, kDefaultBlockSize) {}
@@ -236,39 +236,46 @@ void ChannelTable::ReadLine(int channel, std::string& line) {
   line.assign(ReadLine(channel, lineStore_));
 }
 
-// One sweep, 16 bytes at a time, over the lines: every CR ends a line and must
+// One sweep, 64 bytes at a time, over the lines: every CR ends a line and must
 // be followed by an LF; an LF elsewhere, a NUL or a character 26 ends the plain
 // lines. The buffer's slack lets the last sweep reach beyond the bytes held;
 // what lies there does not count.
 bool ChannelTable::ReadPlainLines(int channel, std::span<std::string_view> lines,
                                   std::string_view& text) {
+  static_assert(kLinePadding >= 64);
   Channel& input = Find(channel);
   if (!input.input || !input.moreData || lines.empty()) return false;
   const char* const first = input.buffer.get() + input.position;
   const char* const end = input.buffer.get() + input.count;
   const char* next = first;  // where the next line starts
   std::size_t found = 0;
-  unsigned carry = 0;  // 1 when the last chunk ended in a CR, whose LF comes first here
-  for (const char* chunk = first; chunk < end; chunk += 16) {
-    const unsigned held = end - chunk < 16 ? (1U << (end - chunk)) - 1 : 0xFFFFU;
-    const channel_bytes::SpecialMasks masks = channel_bytes::FindSpecialMasks(chunk);
-    unsigned carriageReturns = masks.carriageReturns & held;
-    const unsigned strays =
-        (masks.others | (masks.lineFeeds & ~((carriageReturns << 1) | carry))) & held;
-    // Only the lines ended before the first stray byte are plain.
-    const int plainEnd = strays != 0 ? __builtin_ctz(strays) : 16;
-    carry = carriageReturns >> 15;
+  std::uint64_t carry = 0;  // 1 when the last block ended in a CR, whose LF comes first here
+  for (const char* block = first; block < end; block += 64) {
+    const std::uint64_t held =
+        end - block < 64 ? (std::uint64_t{1} << (end - block)) - 1 : ~std::uint64_t{0};
+    const channel_bytes::SpecialMasks masks = channel_bytes::FindSpecialMasks(block);
+    std::uint64_t carriageReturns = masks.carriageReturns & held;
+    // Where plain lines cannot go on: a NUL or a 26, an LF that follows no CR,
+    // a CR that no LF follows.
+    const std::uint64_t strays =
+        (masks.others | (masks.lineFeeds ^ ((carriageReturns << 1) | carry))) & held;
+    carry = carriageReturns >> 63;
+    // Only a CR whose LF comes before the first stray byte ends a plain line. (A
+    // CR at the last byte has its LF looked at in the next block, or below.)
+    if (strays != 0) carriageReturns &= ((strays & (~strays + 1)) - 1) >> 1;
     while (carriageReturns != 0) {
-      const int at = __builtin_ctz(carriageReturns);
+      const char* lineEnd = block + __builtin_ctzll(carriageReturns);
       carriageReturns &= carriageReturns - 1;
-      const char* lineEnd = chunk + at;
-      if (at > plainEnd || end - lineEnd < 2 || lineEnd[1] != '\n') return false;
-      const auto length = static_cast<std::size_t>(lineEnd - next);
-      if (length > kLongestLine) return false;
-      lines[found] = {next, length};
+      lines[found] = {next, static_cast<std::size_t>(lineEnd - next)};
       next = lineEnd + 2;
       if (++found == lines.size()) {
+        if (next > end || next[-1] != '\n') return false;
         text = {first, static_cast<std::size_t>(next - first)};
+        if (text.size() > kLongestLine) {
+          for (std::string_view line : lines) {
+            if (line.size() > kLongestLine) return false;
+          }
+        }
         input.position += text.size();
         return true;
       }

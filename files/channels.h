@@ -83,8 +83,7 @@ class ChannelTable {
     FileDescriptor file;
     dev_t device;
     ino_t inode;
-    // Input: LineStore::kSlack bytes more than the capacity, so that a short
-    // line is copied out as one fixed-size block.
+    // kLinePadding bytes more than the capacity: the padding of the lines read.
     std::unique_ptr<char[]> buffer;
     std::size_t capacity;
     std::size_t count = 0;  // input: bytes held; output: bytes waiting to be handed over
@@ -161,31 +160,38 @@ inline const char* FindSpecial(const char* next, const char* end) {
   return next;
 }
 
-// The special bytes among the 16 at chunk, bit i for chunk[i]: the CRs, the
+// The special bytes among the 64 at block, bit i for block[i]: the CRs, the
 // LFs, and the NULs and characters 26.
 struct SpecialMasks {
-  unsigned carriageReturns;
-  unsigned lineFeeds;
-  unsigned others;
+  std::uint64_t carriageReturns;
+  std::uint64_t lineFeeds;
+  std::uint64_t others;
 };
 
-inline SpecialMasks FindSpecialMasks(const char* chunk) {
-#if defined(__SSE2__)
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
-  const auto mask = [](__m128i hits) { return static_cast<unsigned>(_mm_movemask_epi8(hits)); };
-  return {mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
-          mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
-          mask(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
-                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kEndOfData))))};
-#else
+inline SpecialMasks FindSpecialMasks(const char* block) {
   SpecialMasks masks{0, 0, 0};
-  for (unsigned i = 0; i < 16; ++i) {
-    masks.carriageReturns |= chunk[i] == '\r' ? 1U << i : 0U;
-    masks.lineFeeds |= chunk[i] == '\n' ? 1U << i : 0U;
-    masks.others |= chunk[i] == 0 || chunk[i] == kEndOfData ? 1U << i : 0U;
+#if defined(__SSE2__)
+  const auto mask = [](__m128i hits) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)));
+  };
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+    const int shift = 16 * part;
+    masks.carriageReturns |= mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))) << shift;
+    masks.lineFeeds |= mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))) << shift;
+    masks.others |= mask(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
+                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kEndOfData))))
+                    << shift;
   }
-  return masks;
+#else
+  for (unsigned i = 0; i < 64; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    masks.carriageReturns |= block[i] == '\r' ? bit : 0;
+    masks.lineFeeds |= block[i] == '\n' ? bit : 0;
+    masks.others |= block[i] == 0 || block[i] == kEndOfData ? bit : 0;
+  }
 #endif
+  return masks;
 }
 
 }  // namespace channel_bytes

@@ -13,13 +13,18 @@
 
 namespace lbcv {
 
+// Every line a channel gives, whether it lies in the channel's input buffer or
+// in a line store, is followed by at least this many bytes that may be read
+// (what they hold does not matter), so that the work on a line can take whole
+// blocks of 16 or 32 bytes without testing for its end first.
+inline constexpr std::size_t kLinePadding = 64;
+
 class LineStore {
  public:
   // The longest line a channel gives: the longest text less one character.
   static constexpr std::size_t kLongestLine = 32766;
-  // Bytes after the used ones that may be written and read freely, so that a
-  // short line is copied as one fixed-size block.
-  static constexpr std::size_t kSlack = 64;
+  // Bytes after the used ones that may be written and read freely.
+  static constexpr std::size_t kSlack = kLinePadding;
 
   // Room for `lines` lines of the longest length.
   explicit LineStore(std::size_t lines)

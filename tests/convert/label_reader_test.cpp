@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "tests/support/label_fixture.h"
+
 namespace lbcv {
 namespace {
 
@@ -36,7 +38,8 @@ TEST(TrailerLine, ColonBackslashOrLabelsPrintedInAnyCase) {
       {"0123456789abcdefghijklmnopqrstuvwxyz0123456789 labels printe", false},
       {"0123456789abcdef:", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(HoldsTrailerLine(c.line), c.trailer) << c.line;
+  for (const Case& c : cases)
+    EXPECT_EQ(HoldsTrailerLine(testing::KeptText(c.line)), c.trailer) << c.line;
 }
 
 // A label's text: its lines, each followed by a NUL (or, read in place, by CR LF).
@@ -55,7 +58,8 @@ TEST(TrailerLine, NoTrailerReachesAcrossTheEndOfALine) {
       {"JOHN\0ACME\0SPRINGFIELD\0\0\0\0\0 4 labels printed\0"s, true},
       {"JOHN\r\nACME\r\nSPRINGFIELD IL 62704\r\n\r\n\r\n\r\n\r\nC:\\LABELS\r\n"s, true},
   };
-  for (const auto& c : cases) EXPECT_EQ(HoldsTrailerLine(c.text), c.trailer) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(HoldsTrailerLine(testing::KeptText(c.text)), c.trailer) << c.text;
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST(ZipFieldFinder, OneLineAmongEmptyOnes) {
   for (const auto& [line, zip] : cases) {
     for (std::size_t at = 1; at <= 8; ++at) {
       LabelLineArray label;
-      label[at] = line;
+      label[at] = KeptText(line);
       EXPECT_EQ(ZipOf(label), zip) << "\"" << line << "\" as line " << at;
     }
   }

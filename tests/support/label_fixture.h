@@ -1,5 +1,6 @@
 // Labels for the tests of the conversion rules. LabelLines are views, as the
-// reader's are; the texts they view here are kept for the whole test run.
+// reader's are; the texts they view here are kept for the whole test run, each
+// followed by its padding, which holds "#": none of it may show in a result.
 #pragma once
 
 #include <deque>
@@ -8,13 +9,16 @@
 #include <string_view>
 
 #include "convert/label_lines.h"
+#include "files/line_store.h"
 
 namespace lbcv::testing {
 
-// The text, kept alive until the tests end.
+// The text with its padding, kept alive until the tests end.
 inline std::string_view KeptText(std::string text) {
   static std::deque<std::string> kept;
-  return kept.emplace_back(std::move(text));
+  const std::size_t length = text.size();
+  return std::string_view(kept.emplace_back(std::move(text) + std::string(kLinePadding, '#')))
+      .substr(0, length);
 }
 
 // A label whose lines 1, 2, ... are the given texts; the rest stay empty.
