@@ -2,8 +2,6 @@
 // its header and padded lines.
 #include "convert/record_composition.h"
 
-#include <emmintrin.h>
-
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -20,31 +18,6 @@ namespace layout = record_layout;
 // The longest text the program holds; a padded line, the record body and the
 // whole record must each stay within it.
 constexpr std::int64_t kTextLimit = 32767;
-
-// Most lines fit one block of 32 characters, which is put into the field as a
-// whole, blanks after the line included, without a test of the line's length.
-constexpr std::size_t kBlockWidth = 32;
-
-// The line and blanks up to 32 characters. The block is read from the line and
-// its padding; an empty line may have no characters to point at.
-void PutShortLine(char* field, std::string_view text) {
-  static_assert(kLinePadding >= kBlockWidth);
-  alignas(16) static constexpr char kNoCharacters[kBlockWidth] = {};
-  const char* source = text.empty() ? kNoCharacters : text.data();
-  const __m128i length = _mm_set1_epi8(static_cast<char>(text.size()));
-  const __m128i blanks = _mm_set1_epi8(' ');
-  const __m128i firstPositions =
-      _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m128i lastPositions = _mm_add_epi8(firstPositions, _mm_set1_epi8(16));
-  const auto put = [&](int offset, __m128i positions) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + offset));
-    const __m128i kept = _mm_cmplt_epi8(positions, length);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(field + offset),
-                     _mm_or_si128(_mm_and_si128(kept, bytes), _mm_andnot_si128(kept, blanks)));
-  };
-  put(0, firstPositions);
-  put(16, lastPositions);
-}
 
 }  // namespace
 
@@ -87,19 +60,14 @@ void ComposeRecord(char* OutputRecord, std::string_view RecordHeader,
                    const LabelLineArray& LabelLines, std::int32_t MaxLineLength) {
   auto width = static_cast<std::size_t>(MaxLineLength);
   char* out = OutputRecord;
-  std::memcpy(out, RecordHeader.data(), RecordHeader.size());
-  out += RecordHeader.size();
+  std::memcpy(out, RecordHeader.data(), layout::kHeaderLength);
+  out += layout::kHeaderLength;
   // Blanks over the whole body first: one fill instead of one per line.
-  std::memset(out, ' ', layout::kLinesPerLabel * (width + 1));
-  const bool wideFields = width >= kBlockWidth;
+  FillBlanks(out, layout::kLinesPerLabel * (width + 1));
   for (int line = 1; line <= layout::kLinesPerLabel; ++line) {
     const std::string_view text = LabelLines[static_cast<std::size_t>(line)];
     *out++ = layout::kGroupSeparator;
-    if (wideFields && text.size() <= kBlockWidth) {
-      PutShortLine(out, text);
-    } else {
-      CopyShort(out, text.data(), text.size());
-    }
+    CopyShort(out, text.data(), text.size());
     out += width;
   }
 }

@@ -25,9 +25,9 @@ struct RecordCheck {
 RecordCheck CheckRecordLines(const LabelLineArray& LabelLines, std::int32_t MaxLineLength);
 
 // Builds the record in the record_layout::RecordLength(MaxLineLength) bytes at
-// OutputRecord: RecordHeader, then for each of lines 1 to 8 the group separator,
-// the line as read and blanks up to MaxLineLength. The lines must have passed
-// CheckRecordLines, and be followed by their padding (convert/label_lines.h).
+// OutputRecord: the 40 characters of RecordHeader, then for each of lines 1 to 8 the group
+// separator, the line as read and blanks up to MaxLineLength. The lines must have passed
+// CheckRecordLines.
 void ComposeRecord(char* OutputRecord, std::string_view RecordHeader,
                    const LabelLineArray& LabelLines, std::int32_t MaxLineLength);
 

@@ -42,9 +42,16 @@ bool HasAsteriskFlag(std::string_view lineOne) {
 
 std::string BlankRecordHeader() {
   std::string header(layout::kHeaderLength, ' ');
+  SetBlankRecordHeader(header);
+  return header;
+}
+
+void SetBlankRecordHeader(std::string& RecordHeader) {
+  RecordHeader.resize(layout::kHeaderLength);
+  char* header = RecordHeader.data();
   header[0] = layout::kRecordSeparator;
   header[1] = '0';
-  return header;
+  std::memset(header + 2, ' ', layout::kHeaderLength - 2);
 }
 
 void BuildRecordHeader(std::string& RecordHeader, std::string_view ZipField,
@@ -53,8 +60,7 @@ void BuildRecordHeader(std::string& RecordHeader, std::string_view ZipField,
   WriteField(header, layout::kZipPosition, layout::kZipWidth, TrimBlanks(ZipField));
 
   // A count of ten digits or more keeps its leading nine: the field is 9 wide.
-  const std::array<char, layout::kSequenceWidth> sequence = layout::SequenceField(LabelCount);
-  std::memcpy(header + layout::kSequencePosition - 1, sequence.data(), sequence.size());
+  layout::PutSequenceField(header + layout::kSequencePosition - 1, LabelCount);
 
   std::memset(header + layout::kZerosPosition - 1, '0', layout::kZerosWidth);
 

@@ -10,6 +10,8 @@ namespace lbcv {
 
 // The header every label starts from: character 30, "0", then 38 blanks.
 std::string BlankRecordHeader();
+// Sets the 40-character RecordHeader back to the blank header, in place.
+void SetBlankRecordHeader(std::string& RecordHeader);
 
 // Overwrites positions 3 to 27 of the 40-character RecordHeader in place: the
 // sequence number LabelCount right-justified in 9 (its first nine digits from

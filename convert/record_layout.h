@@ -48,18 +48,31 @@ constexpr std::int64_t LineFieldPosition(int line, std::int64_t maxLineLength) {
   return 41 + (line - 1) * (maxLineLength + 1);
 }
 
-// Positions 3 to 11 for label n (n >= 0): n right-justified in 9 characters,
-// or its first nine digits from 1,000,000,000 on.
-constexpr std::array<char, kSequenceWidth> SequenceField(std::int64_t n) {
+// Positions 3 to 11 for label n (n >= 0), put at field: n right-justified in 9
+// characters, or its first nine digits from 1,000,000,000 on.
+constexpr void PutSequenceField(char* field, std::int64_t n) {
   // Beyond nine digits the ones that do not fit are dropped from the right.
   while (n >= 1'000'000'000) n /= 10;
+  // All nine digits, two at a time (a record is written for every label); the
+  // leading zeros then become blanks.
+  constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  auto rest = static_cast<std::uint32_t>(n);
+  for (std::size_t i = kSequenceWidth; i > 1; i -= 2) {  // positions 8 and 9, then 6 and 7 ...
+    const std::uint32_t pair = rest % 100;
+    rest /= 100;
+    field[i - 2] = kPairs[2 * pair];
+    field[i - 1] = kPairs[2 * pair + 1];
+  }
+  field[0] = static_cast<char>('0' + rest);
+  for (std::size_t i = 0; i + 1 < kSequenceWidth && field[i] == '0'; ++i) field[i] = ' ';
+}
+
+constexpr std::array<char, kSequenceWidth> SequenceField(std::int64_t n) {
   std::array<char, kSequenceWidth> field{};
-  field.fill(' ');
-  std::size_t at = kSequenceWidth;
-  do {
-    field[--at] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
+  PutSequenceField(field.data(), n);
   return field;
 }
 

@@ -66,8 +66,7 @@ void WriteRecord(ProgramState& state) {
   state.Screen.PrintTextAt(kHintSlot, 18, 5, state.BlockSizeHint);
   state.Screen.PrintTextAt(kHintSecondSlot, 19, 5, "OR a multiple there of.");
   state.RecordSize = recordLength;
-  static const std::string kBlankHeader = BlankRecordHeader();
-  state.RecordHeader = kBlankHeader;
+  SetBlankRecordHeader(state.RecordHeader);
 }
 
 }  // namespace lbcv

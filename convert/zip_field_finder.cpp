@@ -2,6 +2,8 @@
 // ZIP field, its last word.
 #include "convert/zip_field_finder.h"
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -37,6 +39,19 @@ bool Qualifies(std::string_view ending) {
   return NumericReading(ending) > 0.0 || ending == "0000";
 }
 
+// The position of the last blank in the text, or npos. The last 16 characters
+// are searched at once: a ZIP code and the blank before it lie among them.
+std::size_t LastBlank(std::string_view text) {
+  if (text.size() >= 16) {
+    const __m128i last16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.end() - 16));
+    const auto blanks =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(last16, _mm_set1_epi8(' '))));
+    if (blanks != 0) return text.size() - 16 + static_cast<std::size_t>(31 - __builtin_clz(blanks));
+    text.remove_suffix(16);
+  }
+  return text.rfind(' ');
+}
+
 }  // namespace
 
 void FindZipField(const LabelLineArray& LabelLines, std::string_view& ZipField) {
@@ -47,7 +62,7 @@ void FindZipField(const LabelLineArray& LabelLines, std::string_view& ZipField) 
     std::string_view ending = trimmed.substr(trimmed.size() < 4 ? 0 : trimmed.size() - 4);
     if (!Qualifies(ending)) continue;
     // A trimmed line ends in a non-blank, so the word after its last blank is never empty.
-    auto blank = trimmed.rfind(' ');
+    const std::size_t blank = LastBlank(trimmed);
     if (blank == std::string_view::npos) continue;
     ZipField = trimmed.substr(blank + 1);
     return;

@@ -331,8 +331,7 @@ std::string_view ChannelTable::ReadLineSlowly(int channel, Channel& input, LineS
   return store.EndLine(length);
 }
 
-std::int16_t ChannelTable::AtEnd(int channel) {
-  Channel& input = Find(channel);
+std::int16_t ChannelTable::AtEndSlowly(int channel, Channel& input) {
   if (!input.input) RaiseFailure(FailureCode::BadFileMode);
   return HasCharacter(channel, input) ? 0 : -1;
 }

@@ -64,6 +64,14 @@ class ChannelTable {
   // written. It is one piece of the output, as one WriteText is.
   template <typename Fill>
   void WriteText(int channel, std::size_t length, bool lineEnd, Fill&& fill) {
+    Channel& output = Find(channel);
+    if (!output.input && !lineEnd && length < output.capacity - output.count) {
+      // The usual piece: it fits the waiting output with room to spare.
+      fill(output.buffer.get() + output.count);
+      output.count += length;
+      output.boundaries.push_back(output.handedOver + static_cast<std::int64_t>(output.count));
+      return;
+    }
     fill(TextPlace(channel, length));
     TextWritten(channel, length, lineEnd);
   }
@@ -113,6 +121,7 @@ class ChannelTable {
   }
   std::string_view ReadLineSlowly(int channel, Channel& input, LineStore& store);
   std::int64_t OutputLength(int channel, Channel& output);
+  std::int16_t AtEndSlowly(int channel, Channel& input);
   char* TextPlace(int channel, std::size_t length);
   void TextWritten(int channel, std::size_t length, bool lineEnd);
   bool HasCharacter(int channel, Channel& input);
@@ -216,6 +225,16 @@ inline std::string_view ChannelTable::ReadLine(int channel, LineStore& store) {
     }
   }
   return ReadLineSlowly(channel, input, store);
+}
+
+// The usual answer, a character waiting in the buffer, is given here.
+inline std::int16_t ChannelTable::AtEnd(int channel) {
+  Channel& input = Find(channel);
+  if (input.input && input.moreData && input.position < input.count &&
+      input.buffer[input.position] != channel_bytes::kEndOfData) {
+    return 0;
+  }
+  return AtEndSlowly(channel, input);
 }
 
 inline std::int64_t ChannelTable::ChannelLength(int channel) {

@@ -20,7 +20,11 @@ TEST(SequenceField, RightJustifiedThenTheFirstNineDigits) {
     std::int64_t number;
     std::string field;
   } cases[] = {
+      {0, "        0"},
       {1, "        1"},
+      {10, "       10"},
+      {10000, "    10000"},
+      {100000001, "100000001"},
       {12, "       12"},
       {1234567, "  1234567"},
       {999999999, "999999999"},
