@@ -4,7 +4,6 @@
 
 #include <emmintrin.h>
 
-#include <cstring>
 #include <span>
 
 #include "console/format_template.h"

@@ -3,7 +3,6 @@
 #include "convert/record_header_builder.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstring>
 

@@ -231,11 +231,6 @@ bool ChannelTable::ReadBlock(int channel, Channel& input) {
   return read != 0;
 }
 
-void ChannelTable::ReadLine(int channel, std::string& line) {
-  lineStore_.Clear();
-  line.assign(ReadLine(channel, lineStore_));
-}
-
 // One sweep, 64 bytes at a time, over the lines: every CR ends a line and must
 // be followed by an LF; an LF elsewhere, a NUL or a character 26 ends the plain
 // lines. The buffer's slack lets the last sweep reach beyond the bytes held;

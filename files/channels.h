@@ -46,8 +46,6 @@ class ChannelTable {
   // The next line of an input channel, without its terminator, put at the end
   // of `store`; the view stays valid until the store is cleared.
   std::string_view ReadLine(int channel, LineStore& store);
-  // The same line as a string of its own (its old contents replaced).
-  void ReadLine(int channel, std::string& line);
   // Reads lines.size() lines at once when all of them lie in the channel's
   // buffer as plain text ended by CR LF, the usual case: their views, and the
   // view of the bytes from the first to the end of the last (every line there
@@ -136,7 +134,6 @@ class ChannelTable {
   SystemCalls& system_;
   std::size_t blockSize_;
   std::unique_ptr<Channel> channels_[256];
-  LineStore lineStore_{1};  // for the lines read as strings of their own
 };
 
 namespace channel_bytes {

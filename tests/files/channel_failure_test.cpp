@@ -11,6 +11,7 @@
 
 #include "files/channels.h"
 #include "files_test_support.h"
+#include "tests/support/line_text.h"
 
 namespace lbcv {
 namespace {
@@ -19,6 +20,7 @@ using testing::Call;
 using testing::FailureOf;
 using testing::FailureStatus;
 using testing::FaultySystem;
+using testing::ReadLineText;
 using testing::ReadWholeFile;
 using testing::RunAsUnprivileged;
 using testing::ScratchDirectory;
@@ -140,7 +142,7 @@ TEST(ChannelFailure, SystemErrorsMapOntoTheFailureTable) {
         system.Fail(Call::Read, c.error);
         failure = FailureOf([&] {
           std::string line;
-          channels.ReadLine(kIn, line);
+          ReadLineText(channels, kIn, line);
         });
         break;
       case Step::Rewind:
@@ -176,7 +178,7 @@ TEST(ChannelFailure, AReadErrorOnAtEndClosesTheChannel) {
   ChannelTable channels(system, 3);
   channels.OpenForInput(scratch.File("labels.prn"), kIn);
   std::string line;
-  channels.ReadLine(kIn, line);
+  ReadLineText(channels, kIn, line);
   system.Fail(Call::Read, EIO);
   EXPECT_EQ(FailureOf([&] { channels.AtEnd(kIn); }), F::DeviceIOError);
   EXPECT_EQ(FailureOf([&] { channels.AtEnd(kIn); }), F::BadFileNameOrNumber);
@@ -273,7 +275,7 @@ TEST(ChannelFailure, OperationsInTheWrongModeOrOnAClosedNumber) {
   channels.OpenForInput(scratch.File("labels.prn"), kIn);
   channels.OpenForOutput(scratch.File("records.dat"), kOut);
   std::string line;
-  EXPECT_EQ(FailureOf([&] { channels.ReadLine(kOut, line); }), F::InputPastEndOfFile);
+  EXPECT_EQ(FailureOf([&] { ReadLineText(channels, kOut, line); }), F::InputPastEndOfFile);
   EXPECT_EQ(FailureOf([&] { channels.AtEnd(kOut); }), F::BadFileMode);
   EXPECT_EQ(FailureOf([&] { channels.Rewind(kOut); }), F::BadFileMode);
   EXPECT_EQ(FailureOf([&] { channels.WriteText(kIn, "x", false); }), F::BadFileMode);
@@ -283,7 +285,7 @@ TEST(ChannelFailure, OperationsInTheWrongModeOrOnAClosedNumber) {
             F::FileAlreadyOpen);
   for (int channel : {0, 3, 255, 256, -5}) {
     SCOPED_TRACE(channel);
-    EXPECT_EQ(FailureOf([&] { channels.ReadLine(channel, line); }), F::BadFileNameOrNumber);
+    EXPECT_EQ(FailureOf([&] { ReadLineText(channels, channel, line); }), F::BadFileNameOrNumber);
     EXPECT_EQ(FailureOf([&] { channels.AtEnd(channel); }), F::BadFileNameOrNumber);
     EXPECT_EQ(FailureOf([&] { channels.ChannelLength(channel); }), F::BadFileNameOrNumber);
     EXPECT_EQ(FailureOf([&] { channels.WriteText(channel, "x", false); }), F::BadFileNameOrNumber);
@@ -291,7 +293,7 @@ TEST(ChannelFailure, OperationsInTheWrongModeOrOnAClosedNumber) {
     EXPECT_EQ(FailureOf([&] { channels.CloseChannel(channel); }), std::nullopt);
   }
   // The mode failures left both channels working.
-  channels.ReadLine(kIn, line);
+  ReadLineText(channels, kIn, line);
   EXPECT_EQ(line, "A");
   channels.WriteText(kOut, "R", false);
   EXPECT_EQ(channels.ChannelLength(kOut), 1);

@@ -12,6 +12,7 @@
 #include "files/channels.h"
 #include "files/line_store.h"
 #include "files_test_support.h"
+#include "tests/support/line_text.h"
 
 namespace lbcv {
 namespace {
@@ -19,6 +20,7 @@ namespace {
 using testing::Call;
 using testing::FailureOf;
 using testing::FaultySystem;
+using testing::ReadLineText;
 using testing::ScratchDirectory;
 using testing::WriteWholeFile;
 
@@ -94,7 +96,8 @@ void CheckCase(const ReadCase& c, std::size_t blockSize, const std::string& path
       if (askAtEnd) {
         ASSERT_EQ(channels.AtEnd(kIn), 0) << "before line " << i + 1;
       }
-      ASSERT_EQ(FailureOf([&] { channels.ReadLine(kIn, line); }), std::nullopt) << "line " << i + 1;
+      ASSERT_EQ(FailureOf([&] { ReadLineText(channels, kIn, line); }), std::nullopt)
+          << "line " << i + 1;
       lines.push_back(line);
     }
     EXPECT_EQ(lines, c.lines);
@@ -102,9 +105,9 @@ void CheckCase(const ReadCase& c, std::size_t blockSize, const std::string& path
       EXPECT_EQ(channels.AtEnd(kIn), -1);
       EXPECT_EQ(channels.AtEnd(kIn), -1);
     }
-    EXPECT_EQ(FailureOf([&] { channels.ReadLine(kIn, line); }), c.after);
+    EXPECT_EQ(FailureOf([&] { ReadLineText(channels, kIn, line); }), c.after);
     if (c.after == FailureCode::InputPastEndOfFile) {
-      EXPECT_EQ(FailureOf([&] { channels.ReadLine(kIn, line); }), c.after) << "read again";
+      EXPECT_EQ(FailureOf([&] { ReadLineText(channels, kIn, line); }), c.after) << "read again";
     }
     // The bytes after a character 26 still count in the length.
     EXPECT_EQ(channels.ChannelLength(kIn), static_cast<std::int64_t>(c.bytes.size()));
@@ -130,7 +133,7 @@ std::vector<std::string> Transcript(const std::string& path, std::size_t blockSi
   std::vector<std::string> transcript;
   std::string line;
   while (channels.AtEnd(kIn) == 0) {
-    auto failure = FailureOf([&] { channels.ReadLine(kIn, line); });
+    auto failure = FailureOf([&] { ReadLineText(channels, kIn, line); });
     transcript.push_back(failure ? "failure " + std::to_string(static_cast<int>(*failure)) : line);
     if (failure) break;
   }
@@ -239,7 +242,7 @@ TEST(ChannelRead, LengthAndLinesCostSystemCallsPerBlockNotPerLine) {
   std::string line;
   int lines = 0;
   while (channels.AtEnd(kIn) == 0) {
-    channels.ReadLine(kIn, line);
+    ReadLineText(channels, kIn, line);
     ASSERT_EQ(channels.ChannelLength(kIn), static_cast<std::int64_t>(bytes.size()));
     ++lines;
   }
@@ -259,11 +262,11 @@ TEST(ChannelRead, RewindStartsAgainAtTheFirstByteOfTheSameFile) {
     ChannelTable channels(system, blockSize);
     channels.OpenForInput(path, kIn);
     std::string line;
-    channels.ReadLine(kIn, line);
+    ReadLineText(channels, kIn, line);
     channels.Rewind(kIn);  // in the middle of the file
-    channels.ReadLine(kIn, line);
+    ReadLineText(channels, kIn, line);
     EXPECT_EQ(line, "FIRST");
-    channels.ReadLine(kIn, line);
+    ReadLineText(channels, kIn, line);
     EXPECT_EQ(channels.AtEnd(kIn), -1);
     // At the end, past character 26, and with the name now naming another file:
     // the open file is read again, never the name.
@@ -275,7 +278,7 @@ TEST(ChannelRead, RewindStartsAgainAtTheFirstByteOfTheSameFile) {
     EXPECT_EQ(channels.AtEnd(kIn), 0);
     std::vector<std::string> lines;
     while (channels.AtEnd(kIn) == 0) {
-      channels.ReadLine(kIn, line);
+      ReadLineText(channels, kIn, line);
       lines.push_back(line);
     }
     EXPECT_EQ(lines, (std::vector<std::string>{"FIRST", "SECOND"}));
@@ -291,10 +294,10 @@ TEST(ChannelRead, ClosedAndOpenedAgainReadsTheFirstLine) {
   ChannelTable channels(RealSystemCalls());
   channels.OpenForInput(path, kIn);
   std::string line;
-  channels.ReadLine(kIn, line);
+  ReadLineText(channels, kIn, line);
   channels.CloseChannel(kIn);
   channels.OpenForInput(path, kIn);
-  channels.ReadLine(kIn, line);
+  ReadLineText(channels, kIn, line);
   EXPECT_EQ(line, "ONE");
 }
 
@@ -306,19 +309,19 @@ TEST(ChannelRead, FileCutShortWhileReadEndsWhereItNowEnds) {
   ChannelTable channels(RealSystemCalls(), 4);
   channels.OpenForInput(path, kIn);
   std::string line;
-  channels.ReadLine(kIn, line);  // has read the blocks up to byte 8
+  ReadLineText(channels, kIn, line);  // has read the blocks up to byte 8
   EXPECT_EQ(line, "AAAA");
   ASSERT_EQ(truncate(path.c_str(), 10), 0);  // "AAAA\r\nBBBB"
-  channels.ReadLine(kIn, line);
+  ReadLineText(channels, kIn, line);
   EXPECT_EQ(line, "BBBB");
   EXPECT_EQ(channels.AtEnd(kIn), -1);
   EXPECT_EQ(channels.ChannelLength(kIn), 10);
 
   channels.Rewind(kIn);
-  channels.ReadLine(kIn, line);
+  ReadLineText(channels, kIn, line);
   ASSERT_EQ(truncate(path.c_str(), 0), 0);
   EXPECT_EQ(channels.AtEnd(kIn), 0);  // the rest of the block in hand
-  channels.ReadLine(kIn, line);
+  ReadLineText(channels, kIn, line);
   EXPECT_EQ(line, "BB");
   EXPECT_EQ(channels.AtEnd(kIn), -1);
   EXPECT_EQ(channels.ChannelLength(kIn), 0);
@@ -335,7 +338,7 @@ TEST(ChannelRead, LengthOfAFileLargerThan32BitsHold) {
   channels.OpenForInput(path, kIn);
   EXPECT_EQ(channels.ChannelLength(kIn), kLength);
   std::string line;
-  channels.ReadLine(kIn, line);
+  ReadLineText(channels, kIn, line);
   EXPECT_EQ(line, "FIRST");
   EXPECT_EQ(channels.ChannelLength(kIn), kLength);
 }
@@ -352,7 +355,7 @@ TEST(ChannelRead, FileRemovedWhileOpenIsReadToItsEnd) {
   std::string line;
   int count = 0;
   while (channels.AtEnd(kIn) == 0) {
-    channels.ReadLine(kIn, line);
+    ReadLineText(channels, kIn, line);
     ASSERT_EQ(line, "LINE " + std::to_string(count));
     ++count;
   }

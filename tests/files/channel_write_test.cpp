@@ -16,6 +16,7 @@
 
 #include "files/channels.h"
 #include "files_test_support.h"
+#include "tests/support/line_text.h"
 
 namespace lbcv {
 namespace {
@@ -24,6 +25,7 @@ using testing::Call;
 using testing::FailureOf;
 using testing::FailureStatus;
 using testing::FaultySystem;
+using testing::ReadLineText;
 using testing::ReadWholeFile;
 using testing::RunInChild;
 using testing::ScratchDirectory;
@@ -225,7 +227,7 @@ TEST(ChannelWrite, TheInputFileUnderAnyNameIsRefused) {
     ChannelTable channels(RealSystemCalls());
     channels.OpenForInput(inputByRelativeName ? "labels.prn" : input, kIn);
     std::string line;
-    channels.ReadLine(kIn, line);
+    ReadLineText(channels, kIn, line);
     for (const std::string& name :
          {std::string("labels.prn"), std::string("./labels.prn"), input,
           scratch.Path() + "//./labels.prn", std::string("sub/../labels.prn"),
@@ -236,7 +238,7 @@ TEST(ChannelWrite, TheInputFileUnderAnyNameIsRefused) {
       EXPECT_EQ(FailureOf([&] { channels.OpenForOutput(name, 3); }), FailureCode::FileAlreadyOpen)
           << name << " as channel 3";
     }
-    channels.ReadLine(kIn, line);
+    ReadLineText(channels, kIn, line);
     EXPECT_EQ(line, "123 MAIN ST");  // channel 1 goes on undisturbed
   }
   ASSERT_EQ(chdir(saved), 0);

@@ -15,6 +15,7 @@
 #include "files/system_calls.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/line_model.h"
+#include "tests/support/line_text.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ using lbcv::ChannelTable;
 using lbcv::FailureCode;
 using lbcv::RuntimeFailure;
 using lbcv::fuzz::Require;
+using lbcv::testing::ReadLineText;
 
 constexpr int kInput = ChannelTable::kInputChannel;
 constexpr std::size_t kLargestFile = 100'000;
@@ -37,7 +39,7 @@ class ShortReads final : public lbcv::SystemCalls {
 
 FailureCode FailureOfReadLine(ChannelTable& channels, std::string& line) {
   try {
-    channels.ReadLine(kInput, line);
+    ReadLineText(channels, kInput, line);
   } catch (const RuntimeFailure& failure) {
     return failure.code;
   }
@@ -68,7 +70,7 @@ void CheckFile(const std::uint8_t* data, std::size_t size) {
   for (std::size_t i = 0; i < model.lines.size(); ++i) {
     if ((askPattern >> (i % 8)) & 1)
       Require(channels.AtEnd(kInput) == 0, "AtEnd is 0 before a line");
-    channels.ReadLine(kInput, line);
+    ReadLineText(channels, kInput, line);
     lbcv::fuzz::RequireEqual(line, model.lines[i], "ReadLine gives the line of the model");
     Require(channels.ChannelLength(kInput) == static_cast<std::int64_t>(bytes.size()),
             "ChannelLength does not change while reading");
@@ -89,7 +91,7 @@ void CheckFile(const std::uint8_t* data, std::size_t size) {
   if (model.lines.empty()) {
     Require(channels.AtEnd(kInput) == -1, "a file without lines is at its end after a rewind");
   } else {
-    channels.ReadLine(kInput, line);
+    ReadLineText(channels, kInput, line);
     lbcv::fuzz::RequireEqual(line, model.lines.front(),
                              "after a rewind the first line reads again");
   }
