@@ -117,6 +117,39 @@ void BM_ReadLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLine);
 
+// Labels as the label reader takes the usual ones: eight plain lines at once (a label that
+// crosses the end of a block is read line by line, as in the program).
+void BM_ReadPlainLines(benchmark::State& state) {
+  const LabelFile file(2048);
+  constexpr int kInput = ChannelTable::kInputChannel;
+  ChannelTable channels(RealSystemCalls());
+  channels.OpenForInput(file.Path(), kInput);
+  LineStore store(8);
+  std::array<std::string_view, 8> lines;
+  std::int64_t labels = 0;
+  std::int64_t passBytes = 0;
+  bool exact = true;
+  for (auto _ : state) {
+    if (channels.AtEnd(kInput) != 0) {
+      exact = exact && passBytes == file.Bytes();
+      passBytes = 0;
+      channels.Rewind(kInput);
+    }
+    std::string_view text;
+    if (!channels.ReadPlainLines(kInput, lines, text)) {
+      store.Clear();
+      for (std::string_view& line : lines) line = channels.ReadLine(kInput, store);
+    }
+    benchmark::DoNotOptimize(lines.data());
+    for (std::string_view line : lines) passBytes += static_cast<std::int64_t>(line.size());
+    ++labels;
+  }
+  channels.CloseAllChannels();
+  if (!exact) state.SkipWithError("the labels did not give back the file's characters exactly");
+  state.SetItemsProcessed(labels);
+}
+BENCHMARK(BM_ReadPlainLines);
+
 // Formats value after value through one template, as the progress rows do; every value
 // fits, so the text is as long as the template.
 template <typename Value>
