@@ -207,7 +207,7 @@ inline SpecialMasks FindSpecialMasks(const char* block) {
 // so it takes the general way.)
 inline std::string_view ChannelTable::ReadLine(int channel, LineStore& store) {
   constexpr std::size_t kBlock = 32;
-  static_assert(kBlock <= LineStore::kSlack);
+  static_assert(kBlock <= kLinePadding);  // read from the buffer, written into the store
   Channel& input = Find(channel);
   if (input.input && input.moreData && input.position < input.count) {
     const char* next = input.buffer.get() + input.position;
