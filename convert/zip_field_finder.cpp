@@ -43,7 +43,8 @@ bool Qualifies(std::string_view ending) {
 // are searched at once: a ZIP code and the blank before it lie among them.
 std::size_t LastBlank(std::string_view text) {
   if (text.size() >= 16) {
-    const __m128i last16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.end() - 16));
+    const __m128i last16 =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + text.size() - 16));
     const auto blanks =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(last16, _mm_set1_epi8(' '))));
     if (blanks != 0) return text.size() - 16 + static_cast<std::size_t>(31 - __builtin_clz(blanks));

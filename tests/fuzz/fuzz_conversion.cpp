@@ -36,6 +36,10 @@ constexpr std::int64_t kTextLimit = 32767;
 constexpr std::array<int, 16> kBoundaryLengths = {4089, 4090, 4681, 4682, 5461, 32766, 32767, 32768,
                                                   -1,   0,    1,    2,    40,   80,    255,   256};
 
+constexpr std::size_t kProgramBlockSize = lbcv::ChannelTable::kDefaultBlockSize;
+constexpr std::array<std::size_t, 8> kBlockSizes = {
+    kProgramBlockSize, kProgramBlockSize, kProgramBlockSize, 1, 7, 64, 333, 4096};
+
 bool IsTrailerLine(std::string_view line) {
   if (line.find(":\\") != std::string_view::npos) return true;
   std::string upper(line);
@@ -162,7 +166,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expected = length == 0 ? Expected{62, {}} : Convert(model, length);
   }
 
-  const lbcv::testing::RunResult run = lbcv::testing::RunWithAnswers(answers, debugMode);
+  // Small blocks make labels cross block ends, so that they are read line by
+  // line; with the program's block size most are read eight lines at once.
+  const std::size_t blockSize = kBlockSizes[(mode >> 4) % kBlockSizes.size()];
+  const lbcv::testing::RunResult run = lbcv::testing::RunWithAnswers(answers, debugMode, blockSize);
   const std::string out = dir.Read("out.dat");
   Require(run.ending.signalNumber == 0, "no signal ends a scripted run");
   Require(run.ending.exitStatus == expected.status, "the run ends with the status of its fault");
