@@ -327,8 +327,19 @@ start_held_conversion() {
 # prepare_held_conversions: big.prn of 60,000 labels and reference.dat, its
 # undisturbed conversion at length 30, which a held run must match as far as
 # it got; sets `complete`, the size of the whole record file.
+#
+# lbcv reads plain labels faster than a shell can look at it: after the first
+# 10,000 labels the file has a hole of 1 GiB, NULs that take no disk space
+# and that the reading drops, so that the scan and the conversion spend seconds
+# there, with records already written, whatever the machine's load.
 prepare_held_conversions() {
-  make_labels 60000 big.prn
+  local head
+  make_labels 60000 labels.prn
+  head=$(head -n 80000 labels.prn | wc -c)
+  head -c "$head" labels.prn >big.prn
+  truncate -s +1G big.prn
+  tail -c +"$((head + 1))" labels.prn >>big.prn
+  rm -f labels.prn
   printf '%s\n' big.prn reference.dat S 30 '' | run_headless reference
   expect_eq 0 "$RUN_STATUS" "the undisturbed run"
   complete=$(stat -c %s reference.dat)
