@@ -324,22 +324,27 @@ start_held_conversion() {
   expect_held_midway "$HELD_PID" out.dat "$complete"
 }
 
-# prepare_held_conversions: big.prn of 60,000 labels and reference.dat, its
+# make_held_labels FILE: 60,000 labels for a run that is to be held midway.
+# lbcv reads plain labels faster than a shell can look at it: after the first
+# 10,000 labels the file has a hole of 1 GiB, NULs that take no disk space and
+# that the reading drops (the records are those of the labels alone), so that
+# the scan and the conversion spend seconds there, with records already
+# written, whatever the machine's load.
+make_held_labels() {
+  local head
+  make_labels 60000 "$1.labels"
+  head=$(head -n 80000 "$1.labels" | wc -c)
+  head -c "$head" "$1.labels" >"$1"
+  truncate -s +1G "$1"
+  tail -c +"$((head + 1))" "$1.labels" >>"$1"
+  rm -f "$1.labels"
+}
+
+# prepare_held_conversions: big.prn (make_held_labels) and reference.dat, its
 # undisturbed conversion at length 30, which a held run must match as far as
 # it got; sets `complete`, the size of the whole record file.
-#
-# lbcv reads plain labels faster than a shell can look at it: after the first
-# 10,000 labels the file has a hole of 1 GiB, NULs that take no disk space
-# and that the reading drops, so that the scan and the conversion spend seconds
-# there, with records already written, whatever the machine's load.
 prepare_held_conversions() {
-  local head
-  make_labels 60000 labels.prn
-  head=$(head -n 80000 labels.prn | wc -c)
-  head -c "$head" labels.prn >big.prn
-  truncate -s +1G big.prn
-  tail -c +"$((head + 1))" labels.prn >>big.prn
-  rm -f labels.prn
+  make_held_labels big.prn
   printf '%s\n' big.prn reference.dat S 30 '' | run_headless reference
   expect_eq 0 "$RUN_STATUS" "the undisturbed run"
   complete=$(stat -c %s reference.dat)

@@ -66,7 +66,7 @@ cmp -s out.dat autoset.dat || fail "replaced after the scan: not the records of 
 
 # While the conversion reads: the process is held as soon as its first
 # records reach the file, the input is changed, and the process goes on.
-make_labels 60000 big.prn
+make_held_labels big.prn
 printf '%s\n' big.prn big-reference.dat S 30 '' | run_headless big-reference
 complete=$(stat -c %s big-reference.dat)
 midway() {
