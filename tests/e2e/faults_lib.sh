@@ -326,16 +326,16 @@ start_held_conversion() {
 
 # make_held_labels FILE: 60,000 labels for a run that is to be held midway.
 # lbcv reads plain labels faster than a shell can look at it: after the first
-# 10,000 labels the file has a hole of 1 GiB, NULs that take no disk space and
-# that the reading drops (the records are those of the labels alone), so that
-# the scan and the conversion spend seconds there, with records already
-# written, whatever the machine's load.
+# 10,000 labels the file has a hole (E2E_HOLE, 1 GiB unless the build's tests
+# set less), NULs that take no disk space and that the reading drops (the
+# records are those of the labels alone), so that the scan and the conversion
+# spend seconds there, with records already written, whatever the machine's load.
 make_held_labels() {
   local head
   make_labels 60000 "$1.labels"
   head=$(head -n 80000 "$1.labels" | wc -c)
   head -c "$head" "$1.labels" >"$1"
-  truncate -s +1G "$1"
+  truncate -s +"${E2E_HOLE:-1G}" "$1"
   tail -c +"$((head + 1))" "$1.labels" >>"$1"
   rm -f "$1.labels"
 }
