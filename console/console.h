@@ -77,13 +77,10 @@ class Console {
   }
   static constexpr int kProgressSlots = 5;
 
-  // Called before each step of a long loop: raises SignalEnding for a pending
-  // ending signal, and shows a frame when one is due.
-  void Step() {
-    if (++steps_ >= kStepsPerClockLook) SlowStep();
-  }
-  // Called before `count` steps that are taken together.
-  void Step(int count) {
+  // Called before each step of a long loop, or before `count` steps taken
+  // together: raises SignalEnding for a pending ending signal, and shows a
+  // frame when one is due.
+  void Step(int count = 1) {
     steps_ += count;
     if (steps_ >= kStepsPerClockLook) SlowStep();
   }

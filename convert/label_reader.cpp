@@ -39,6 +39,13 @@ bool TrailerStartsAt(std::string_view line, std::size_t at) {
   return true;
 }
 
+// Row 9 before lines are read: it shows the number of the last of them.
+void CountInputLines(ProgramState& state, int count) {
+  state.Screen.Step(count);
+  state.InputLineCount += count;
+  state.Screen.PrintFormattedAt(kInputLineSlot, 9, 5, kInputLineRow, state.InputLineCount);
+}
+
 // Row 12, from the file's length as it is now. A file cut to nothing while it
 // is read has no percentage to show: 0.
 void ShowPercentProcessed(ProgramState& state) {
@@ -94,16 +101,12 @@ void ReadLabel(ProgramState& state) {
   if (channels.ReadPlainLines(ChannelTable::kInputChannel, lines, text)) {
     // Eight plain lines in one go; the screen shows what it would after the
     // last of them was read one by one.
-    screen.Step(kLinesPerLabel);
-    state.InputLineCount += kLinesPerLabel;
-    screen.PrintFormattedAt(kInputLineSlot, 9, 5, kInputLineRow, state.InputLineCount);
+    CountInputLines(state, kLinesPerLabel);
     state.BytesProcessed += static_cast<std::int64_t>(text.size()) - 2 * kLinesPerLabel;
     ShowPercentProcessed(state);
   } else {
     for (std::string_view& line : lines) {
-      screen.Step();
-      ++state.InputLineCount;
-      screen.PrintFormattedAt(kInputLineSlot, 9, 5, kInputLineRow, state.InputLineCount);
+      CountInputLines(state, 1);
       line = channels.ReadLine(ChannelTable::kInputChannel, state.LabelText);
       state.BytesProcessed += static_cast<std::int64_t>(line.size());
       ShowPercentProcessed(state);

@@ -40,7 +40,7 @@ bool HasAsteriskFlag(std::string_view lineOne) {
 }  // namespace
 
 std::string BlankRecordHeader() {
-  std::string header(layout::kHeaderLength, ' ');
+  std::string header;
   SetBlankRecordHeader(header);
   return header;
 }

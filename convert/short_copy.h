@@ -10,30 +10,28 @@
 
 namespace lbcv {
 
-// Copies count bytes from source to target (not overlapping). Two fixed-size
-// moves that overlap in the middle cover any count from n to 2n.
+// Copies count bytes, sizeof(Block) to twice that many, as two moves of one
+// Block each that overlap in the middle.
+template <typename Block>
+inline void CopyTwoBlocks(char* target, const char* source, std::size_t count) {
+  Block head;
+  Block tail;
+  std::memcpy(&head, source, sizeof(Block));
+  std::memcpy(&tail, source + count - sizeof(Block), sizeof(Block));
+  std::memcpy(target, &head, sizeof(Block));
+  std::memcpy(target + count - sizeof(Block), &tail, sizeof(Block));
+}
+
+// Copies count bytes from source to target (not overlapping).
 inline void CopyShort(char* target, const char* source, std::size_t count) {
   if (count > 32) {
     std::memcpy(target, source, count);
   } else if (count >= 16) {
-    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
-    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + count - 16));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(target), head);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + count - 16), tail);
+    CopyTwoBlocks<__m128i>(target, source, count);
   } else if (count >= 8) {
-    std::uint64_t head;
-    std::uint64_t tail;
-    std::memcpy(&head, source, 8);
-    std::memcpy(&tail, source + count - 8, 8);
-    std::memcpy(target, &head, 8);
-    std::memcpy(target + count - 8, &tail, 8);
+    CopyTwoBlocks<std::uint64_t>(target, source, count);
   } else if (count >= 4) {
-    std::uint32_t head;
-    std::uint32_t tail;
-    std::memcpy(&head, source, 4);
-    std::memcpy(&tail, source + count - 4, 4);
-    std::memcpy(target, &head, 4);
-    std::memcpy(target + count - 4, &tail, 4);
+    CopyTwoBlocks<std::uint32_t>(target, source, count);
   } else if (count > 0) {
     target[0] = source[0];
     target[count / 2] = source[count / 2];

@@ -9,16 +9,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "console/failure.h"
 #include "files/line_store.h"
@@ -30,6 +25,8 @@ class ChannelTable {
  public:
   static constexpr int kInputChannel = 1;
   static constexpr int kOutputChannel = 2;
+  // Character 26 ends the data of an input file.
+  static constexpr char kEndOfData = 26;
 
   // Large enough that the system calls cost little next to the work on the bytes.
   static constexpr std::size_t kDefaultBlockSize = 256 * 1024;
@@ -117,7 +114,6 @@ class ChannelTable {
     }
     return *channels_[channel];
   }
-  std::string_view ReadLineSlowly(int channel, Channel& input, LineStore& store);
   std::int64_t OutputLength(int channel, Channel& output);
   std::int16_t AtEndSlowly(int channel, Channel& input);
   char* TextPlace(int channel, std::size_t length);
@@ -136,99 +132,11 @@ class ChannelTable {
   std::unique_ptr<Channel> channels_[256];
 };
 
-namespace channel_bytes {
-
-inline constexpr char kEndOfData = 26;
-
-inline bool IsSpecial(char byte) {
-  return byte == 0 || byte == '\n' || byte == '\r' || byte == kEndOfData;
-}
-
-// The first byte in [next, end) that a line must look at (NUL, LF, CR, 26), or end.
-// It runs at least once for every line of the input.
-inline const char* FindSpecial(const char* next, const char* end) {
-#if defined(__SSE2__)
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i lineFeed = _mm_set1_epi8('\n');
-  const __m128i carriageReturn = _mm_set1_epi8('\r');
-  const __m128i endOfData = _mm_set1_epi8(kEndOfData);
-  while (end - next >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
-    const __m128i hits = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, lineFeed)),
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, endOfData)));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    if (mask != 0) return next + __builtin_ctz(mask);
-    next += 16;
-  }
-#endif
-  while (next != end && !IsSpecial(*next)) ++next;
-  return next;
-}
-
-// The special bytes among the 64 at block, bit i for block[i]: the CRs, the
-// LFs, and the NULs and characters 26.
-struct SpecialMasks {
-  std::uint64_t carriageReturns;
-  std::uint64_t lineFeeds;
-  std::uint64_t others;
-};
-
-inline SpecialMasks FindSpecialMasks(const char* block) {
-  SpecialMasks masks{0, 0, 0};
-#if defined(__SSE2__)
-  const auto mask = [](__m128i hits) {
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)));
-  };
-  for (int part = 0; part < 4; ++part) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
-    const int shift = 16 * part;
-    masks.carriageReturns |= mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))) << shift;
-    masks.lineFeeds |= mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))) << shift;
-    masks.others |= mask(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
-                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kEndOfData))))
-                    << shift;
-  }
-#else
-  for (unsigned i = 0; i < 64; ++i) {
-    const std::uint64_t bit = std::uint64_t{1} << i;
-    masks.carriageReturns |= block[i] == '\r' ? bit : 0;
-    masks.lineFeeds |= block[i] == '\n' ? bit : 0;
-    masks.others |= block[i] == 0 || block[i] == kEndOfData ? bit : 0;
-  }
-#endif
-  return masks;
-}
-
-}  // namespace channel_bytes
-
-// The usual line: plain bytes ended by CR LF, all within the buffer, short
-// enough to be copied as one block. (A character 26 in front is special too,
-// so it takes the general way.)
-inline std::string_view ChannelTable::ReadLine(int channel, LineStore& store) {
-  constexpr std::size_t kBlock = 32;
-  static_assert(kBlock <= kLinePadding);  // read from the buffer, written into the store
-  Channel& input = Find(channel);
-  if (input.input && input.moreData && input.position < input.count) {
-    const char* next = input.buffer.get() + input.position;
-    const char* end = input.buffer.get() + input.count;
-    const char* special = channel_bytes::FindSpecial(next, end);
-    const auto plain = static_cast<std::size_t>(special - next);
-    if (end - special >= 2 && special[0] == '\r' && special[1] == '\n' && plain <= kBlock &&
-        plain < store.Room()) {
-      std::memcpy(store.LineStart(), next, kBlock);
-      input.position += plain + 2;
-      return store.EndLine(plain);
-    }
-  }
-  return ReadLineSlowly(channel, input, store);
-}
-
 // The usual answer, a character waiting in the buffer, is given here.
 inline std::int16_t ChannelTable::AtEnd(int channel) {
   Channel& input = Find(channel);
   if (input.input && input.moreData && input.position < input.count &&
-      input.buffer[input.position] != channel_bytes::kEndOfData) {
+      input.buffer[input.position] != kEndOfData) {
     return 0;
   }
   return AtEndSlowly(channel, input);

@@ -2,6 +2,7 @@
 // through the console's deferred figures, at the display's frame rate.
 #include "length/autoset_scan.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -40,6 +41,24 @@ void AutosetScan(ProgramState& state) {
   screen.EndLine();
   const std::int64_t fileLength = channels.ChannelLength(input);
 
+  // Row 17 before lines are read (it shows the number of the last of them),
+  // row 18 once they are.
+  const auto countLines = [&](int count) {
+    screen.Step(count);
+    state.InputLineCount += count;
+    screen.PrintFormattedAt(kLineSlot, 17, 5, kLineRow, state.InputLineCount);
+    screen.PrintFormattedAt(kLabelSlot, 17, 40, kLabelRow,
+                            static_cast<double>(state.InputLineCount / 8));
+  };
+  const auto countCharacters = [&](std::int64_t characters, std::size_t longest) {
+    characterTotal += characters;
+    screen.PrintPercentAt(kProcessedSlot, 18, 5, kProcessedRow, characterTotal, fileLength);
+    if (static_cast<std::int64_t>(longest) > state.MaxLineLength) {
+      state.MaxLineLength = static_cast<std::int32_t>(longest);
+    }
+    screen.PrintFormattedAt(kMaxSlot, 18, 40, kMaxRow, std::int64_t{state.MaxLineLength});
+  };
+
   LineStore store(1);
   std::array<std::string_view, kLinesAtOnce> lines;
   while (!channels.AtEnd(input)) {
@@ -47,34 +66,16 @@ void AutosetScan(ProgramState& state) {
     // would after the last of them was read one by one.
     std::string_view text;
     if (channels.ReadPlainLines(input, lines, text)) {
-      screen.Step(kLinesAtOnce);
-      state.InputLineCount += kLinesAtOnce;
-      screen.PrintFormattedAt(kLineSlot, 17, 5, kLineRow, state.InputLineCount);
-      screen.PrintFormattedAt(kLabelSlot, 17, 40, kLabelRow,
-                              static_cast<double>(state.InputLineCount / 8));
-      characterTotal += static_cast<std::int64_t>(text.size()) - 2 * kLinesAtOnce;
-      screen.PrintPercentAt(kProcessedSlot, 18, 5, kProcessedRow, characterTotal, fileLength);
-      for (std::string_view line : lines) {
-        if (static_cast<std::int64_t>(line.size()) > state.MaxLineLength) {
-          state.MaxLineLength = static_cast<std::int32_t>(line.size());
-        }
-      }
-      screen.PrintFormattedAt(kMaxSlot, 18, 40, kMaxRow, std::int64_t{state.MaxLineLength});
+      countLines(kLinesAtOnce);
+      std::size_t longest = 0;
+      for (std::string_view line : lines) longest = std::max(longest, line.size());
+      countCharacters(static_cast<std::int64_t>(text.size()) - 2 * kLinesAtOnce, longest);
       continue;
     }
-    screen.Step();
-    ++state.InputLineCount;
-    screen.PrintFormattedAt(kLineSlot, 17, 5, kLineRow, state.InputLineCount);
-    screen.PrintFormattedAt(kLabelSlot, 17, 40, kLabelRow,
-                            static_cast<double>(state.InputLineCount / 8));
+    countLines(1);
     store.Clear();
     const std::string_view line = channels.ReadLine(input, store);
-    characterTotal += static_cast<std::int64_t>(line.size());
-    screen.PrintPercentAt(kProcessedSlot, 18, 5, kProcessedRow, characterTotal, fileLength);
-    if (static_cast<std::int64_t>(line.size()) > state.MaxLineLength) {
-      state.MaxLineLength = static_cast<std::int32_t>(line.size());
-    }
-    screen.PrintFormattedAt(kMaxSlot, 18, 40, kMaxRow, std::int64_t{state.MaxLineLength});
+    countCharacters(static_cast<std::int64_t>(line.size()), line.size());
   }
   // The same open file back at its start: a file renamed or replaced meanwhile
   // cannot take its place.
