@@ -4,11 +4,14 @@
 
 build:
 	scripts/install-deps.sh
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-	ninja -C build lbcv lbcv-records
+	cmake --preset release >/dev/null
+	cmake --build --preset release
 
 run: build
-	./build/lbcv $(ARGS)
+	./build-release/lbcv $(ARGS)
 
 check:
 	scripts/check.sh
+
+bench:
+	bench/run_benchmark.sh

@@ -54,9 +54,7 @@ if [[ -n ${LBCV:-} ]]; then
   lbcv=$LBCV
 else
   echo "== building lbcv (Release, no sanitizers) in build-release"
-  cmake -S "$source_dir" -B "$source_dir/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DLBCV_SANITIZE=OFF -DBUILD_TESTING=OFF >/dev/null
-  ninja -C "$source_dir/build-release" lbcv >/dev/null
+  (cd "$source_dir" && cmake --preset release >/dev/null && cmake --build --preset release >/dev/null)
   lbcv=$source_dir/build-release/lbcv
 fi
 [[ -x $lbcv ]] || fail "no lbcv at $lbcv"

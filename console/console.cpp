@@ -8,7 +8,7 @@
 #include "console/ending.h"
 #include "console/failure.h"
 #include "console/line_editor.h"
-#include "console/signals.h"
+#include "console/pending_signal.h"
 #include "console/utf8.h"
 
 namespace lbcv {

@@ -7,7 +7,6 @@
 #include <array>
 #include <string_view>
 
-#include "files/line_store.h"
 
 namespace lbcv {
 

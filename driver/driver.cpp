@@ -8,16 +8,16 @@
 #include "console/ending.h"
 #include "console/failure.h"
 #include "console/failure_report.h"
-#include "convert/label_reader.h"
+#include "phases/label_reader.h"
 #include "convert/record_header_builder.h"
 #include "convert/record_layout.h"
-#include "convert/record_output.h"
+#include "phases/record_output.h"
 #include "convert/zip_field_finder.h"
-#include "files/input_file_dialog.h"
-#include "files/output_file_dialog.h"
+#include "phases/input_file_dialog.h"
+#include "phases/output_file_dialog.h"
 #include "files/probes.h"
-#include "length/line_length_dialog.h"
-#include "length/tape_block_advice.h"
+#include "phases/line_length_dialog.h"
+#include "phases/tape_block_advice.h"
 
 namespace lbcv {
 

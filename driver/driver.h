@@ -2,7 +2,7 @@
 // loop, and the endings.
 #pragma once
 
-#include "driver/program_state.h"
+#include "phases/program_state.h"
 
 namespace lbcv {
 

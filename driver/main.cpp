@@ -10,12 +10,12 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/line_keyboard.h"
-#include "console/signals.h"
-#include "console/terminal.h"
-#include "console/terminal_display.h"
-#include "console/terminal_keyboard.h"
-#include "console/text_display.h"
+#include "terminal/line_keyboard.h"
+#include "terminal/signals.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_display.h"
+#include "terminal/terminal_keyboard.h"
+#include "terminal/text_display.h"
 #include "driver/command_line.h"
 #include "driver/driver.h"
 #include "driver/usage.h"

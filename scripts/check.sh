@@ -8,17 +8,14 @@ scripts/install-deps.sh
 
 jobs=$(nproc)
 run_suite() {
-  local dir=$1
-  shift
-  cmake -S . -B "$dir" -G Ninja -DLBCV_WERROR=ON "$@" >/dev/null
-  ninja -C "$dir"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" </dev/null
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1"
+  ctest --preset "$1" -j "$jobs" </dev/null
 }
 
 echo "== build and test (warnings are errors)"
-run_suite build
+run_suite dev
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite build-asan -DLBCV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+run_suite asan
 echo "== fuzz targets: the corpus replayed, then each target for a bounded time"
-tests/fuzz/run_fuzzers.sh build-fuzz
+tests/fuzz/run_fuzzers.sh

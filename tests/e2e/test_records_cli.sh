@@ -4,7 +4,7 @@
 # a failing standard output, and flat memory on a large file.
 set -euo pipefail
 
-records="$LBCV_BUILD/records/lbcv-records"
+records="${LBCV_RECORDS:?path of lbcv-records}"
 make_records="$LBCV_SOURCE/tests/e2e/record_files.py"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -3,7 +3,7 @@
 # lbcv-records: check passes, and csv gives back every label line.
 set -euo pipefail
 : "${LBCV:?path of lbcv}" "${LBCV_BUILD:?build tree}" "${LBCV_SOURCE:?source tree}"
-records=$LBCV_BUILD/records/lbcv-records
+records=${LBCV_RECORDS:?path of lbcv-records}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

@@ -13,8 +13,7 @@ build_dir=$(realpath -m "${1:-$source_dir/build-fuzz}")
 seconds=${LBCV_FUZZ_SECONDS:-30}
 targets=(line_cutting numeric_reading answer_line format_template zip_field conversion)
 
-cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-  -DLBCV_SANITIZE=ON -DLBCV_FUZZ=ON -DLBCV_WERROR=ON >/dev/null
+(cd "$source_dir" && cmake --preset fuzz -B "$build_dir" >/dev/null)
 ninja -C "$build_dir" "${targets[@]/#/fuzz_}"
 
 work=$(mktemp -d)

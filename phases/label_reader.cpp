@@ -1,0 +1,119 @@
+// The label reader. Its progress rows are drawn through the console's
+// deferred figures: a million labels must not cost a million screen updates.
+#include "phases/label_reader.h"
+
+#include <emmintrin.h>
+
+#include <span>
+
+#include "console/format_template.h"
+#include "convert/record_layout.h"
+
+namespace lbcv {
+
+namespace {
+
+const FormatTemplate kLabelRow{"Label:         #########, "};
+const FormatTemplate kInputLineRow{"Input Line:    #########,"};
+const FormatTemplate kPercentRow{"Percent Processed:  ###.##%"};
+
+// The console's progress slots of the conversion (record output uses 3 and 4).
+constexpr int kLabelSlot = 0;
+constexpr int kInputLineSlot = 1;
+constexpr int kPercentSlot = 2;
+
+constexpr std::string_view kLabelsPrinted = "LABELS PRINTED";
+constexpr int kLinesPerLabel = record_layout::kLinesPerLabel;
+
+char UpperLetter(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether a trailer's words start at `at`: ":\" or "LABELS PRINTED" in any case.
+bool TrailerStartsAt(std::string_view line, std::size_t at) {
+  if (line[at] == ':') return at + 1 < line.size() && line[at + 1] == '\\';
+  if (line.size() - at < kLabelsPrinted.size()) return false;
+  for (std::size_t i = 1; i < kLabelsPrinted.size(); ++i) {
+    if (UpperLetter(line[at + i]) != kLabelsPrinted[i]) return false;
+  }
+  return true;
+}
+
+// Row 9 before lines are read: it shows the number of the last of them.
+void CountInputLines(ProgramState& state, int count) {
+  state.Screen.Step(count);
+  state.InputLineCount += count;
+  state.Screen.PrintFormattedAt(kInputLineSlot, 9, 5, kInputLineRow, state.InputLineCount);
+}
+
+// Row 12, from the file's length as it is now. A file cut to nothing while it
+// is read has no percentage to show: 0.
+void ShowPercentProcessed(ProgramState& state) {
+  state.Screen.PrintPercentAt(kPercentSlot, 12, 5, kPercentRow, state.BytesProcessed,
+                              state.Channels.ChannelLength(ChannelTable::kInputChannel));
+}
+
+}  // namespace
+
+// Every label's text passes here, 16 positions at a time. A trailer starts
+// where ":\" or "LAB" (in any case) starts; few addresses hold either, so
+// the full test runs at few positions. The loads reach into the text's padding.
+bool HoldsTrailerLine(std::string_view text) {
+  static_assert(kLinePadding >= 18);
+  const __m128i caseBit = _mm_set1_epi8(0x20);
+  const auto lowered = [&](__m128i bytes) { return _mm_or_si128(bytes, caseBit); };
+  const auto equal = [](__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+  for (std::size_t start = 0; start + 1 < text.size(); start += 16) {
+    const auto load = [chunk = text.data() + start](int offset) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + offset));
+    };
+    const __m128i first = load(0);
+    const __m128i second = load(1);
+    const __m128i colonBackslash = _mm_and_si128(equal(first, ':'), equal(second, '\\'));
+    const __m128i lab =
+        _mm_and_si128(_mm_and_si128(equal(lowered(first), 'l'), equal(lowered(second), 'a')),
+                      equal(lowered(load(2)), 'b'));
+    auto candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(colonBackslash, lab)));
+    if (text.size() - start < 16) candidates &= (1U << (text.size() - start)) - 1;
+    while (candidates != 0) {
+      const std::size_t at = start + static_cast<std::size_t>(__builtin_ctz(candidates));
+      if (TrailerStartsAt(text, at)) return true;
+      candidates &= candidates - 1;
+    }
+  }
+  return false;
+}
+
+void ReadLabel(ProgramState& state) {
+  Console& screen = state.Screen;
+  ChannelTable& channels = state.Channels;
+  ++state.LabelCount;
+  screen.PrintFormattedAt(kLabelSlot, 7, 5, kLabelRow, state.LabelCount);
+  // Every label starts from empty lines: lines 1 to 8 are each replaced whole,
+  // the other elements are never filled, and the characters of the last label
+  // are forgotten.
+  state.LabelText.Clear();
+  // The label's characters, each line followed by a CR or a NUL: one search
+  // over them tests each line for the trailer, as no trailer word reaches
+  // across either character.
+  std::string_view text;
+  const std::span<std::string_view> lines(&state.LabelLines[1], kLinesPerLabel);
+  if (channels.ReadPlainLines(ChannelTable::kInputChannel, lines, text)) {
+    // Eight plain lines in one go; the screen shows what it would after the
+    // last of them was read one by one.
+    CountInputLines(state, kLinesPerLabel);
+    state.BytesProcessed += static_cast<std::int64_t>(text.size()) - 2 * kLinesPerLabel;
+    ShowPercentProcessed(state);
+  } else {
+    for (std::string_view& line : lines) {
+      CountInputLines(state, 1);
+      line = channels.ReadLine(ChannelTable::kInputChannel, state.LabelText);
+      state.BytesProcessed += static_cast<std::int64_t>(line.size());
+      ShowPercentProcessed(state);
+    }
+    text = state.LabelText.Text();
+  }
+  if (HoldsTrailerLine(text)) state.EndOfLabels = true;
+}
+
+}  // namespace lbcv

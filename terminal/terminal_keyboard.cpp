@@ -1,0 +1,61 @@
+// Keys from the terminal: bytes read as they come, a partial sequence given
+// only the rest of the Esc wait before it is settled.
+#include "terminal/terminal_keyboard.h"
+
+#include <poll.h>
+#include <termios.h>
+
+#include <csignal>
+
+#include "terminal/signals.h"
+#include "terminal/terminal_input.h"
+
+namespace lbcv {
+
+TerminalKeyboard::TerminalKeyboard(int fd, unsigned char erase, bool utf8)
+    : fd_(fd), erase_(erase), utf8_(utf8), decoder_(erase, utf8) {}
+
+std::optional<Key> TerminalKeyboard::NextKey() {
+  using std::chrono::milliseconds;
+  while (true) {
+    if (std::optional<Key> key = decoder_.Next()) return key;
+    std::optional<milliseconds> limit;
+    if (decoder_.Partial()) {
+      auto elapsed =
+          std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - lastByte_);
+      if (elapsed >= KeyDecoder::kEscapeWait) {
+        decoder_.EscapeTimeout(elapsed);
+        continue;
+      }
+      limit = KeyDecoder::kEscapeWait - elapsed;
+    }
+    bytes_.clear();
+    switch (ReadAvailable(fd_, limit, bytes_)) {
+      case InputOutcome::Bytes:
+        decoder_.Feed(bytes_);
+        lastByte_ = std::chrono::steady_clock::now();
+        break;
+      case InputOutcome::Timeout:
+        break;
+      case InputOutcome::Interrupted:
+        return std::nullopt;
+      case InputOutcome::Closed:
+        return TerminalGone();
+    }
+  }
+}
+
+// No key will ever come: the run ends as by a hangup. Where SIGHUP is
+// ignored (nohup), it waits for another signal rather than spin.
+std::optional<Key> TerminalKeyboard::TerminalGone() {
+  if (PendingSignal() == 0) std::raise(SIGHUP);
+  if (PendingSignal() == 0) poll(nullptr, 0, -1);
+  return std::nullopt;
+}
+
+void TerminalKeyboard::DiscardTypeAhead() {
+  tcflush(fd_, TCIFLUSH);
+  decoder_ = KeyDecoder(erase_, utf8_);
+}
+
+}  // namespace lbcv

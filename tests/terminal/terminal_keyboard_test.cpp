@@ -1,0 +1,81 @@
+// The terminal keyboard on a pseudo-terminal: a key as it is typed, a lone
+// Esc settled after its wait rather than blocking, an interrupted wait, and
+// type-ahead thrown away.
+#include "terminal/terminal_keyboard.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/time.h>
+
+#include <chrono>
+
+#include "terminal/key_decoder.h"
+#include "tests/terminal/pseudo_terminal.h"
+
+namespace lbcv {
+namespace {
+
+void Ignore(int) {}
+
+class TerminalKeyboardTest : public ::testing::Test {
+ protected:
+  TerminalKeyboardTest() { terminal_.MakeSlaveRaw(); }
+  PseudoTerminal terminal_{25, 80};
+  TerminalKeyboard keyboard_{terminal_.Slave(), 127, true};
+};
+
+TEST_F(TerminalKeyboardTest, ATypedCharacterIsOneKey) {
+  EXPECT_TRUE(keyboard_.Interactive());
+  EXPECT_EQ(keyboard_.NextLine(), std::nullopt);
+  terminal_.Type("a");
+  EXPECT_EQ(keyboard_.NextKey(), (Key{KeyCode::Character, "a"}));
+}
+
+// Sends SIGALRM every `period` until destroyed, so that a wait that should
+// end by itself fails the test instead of hanging it.
+class RepeatedAlarm {
+ public:
+  explicit RepeatedAlarm(long periodMicroseconds) {
+    struct sigaction action {};
+    action.sa_handler = Ignore;
+    sigaction(SIGALRM, &action, &previous_);
+    itimerval every{{0, periodMicroseconds}, {0, periodMicroseconds}};
+    setitimer(ITIMER_REAL, &every, nullptr);
+  }
+  ~RepeatedAlarm() {
+    itimerval stop{};
+    setitimer(ITIMER_REAL, &stop, nullptr);
+    sigaction(SIGALRM, &previous_, nullptr);
+  }
+
+ private:
+  struct sigaction previous_ {};
+};
+
+TEST_F(TerminalKeyboardTest, ALoneEscIsEscapeOnceItsWaitHasPassed) {
+  terminal_.Type("\x1b");
+  auto start = std::chrono::steady_clock::now();
+  std::optional<Key> key;
+  {
+    RepeatedAlarm watchdog(900'000);
+    key = keyboard_.NextKey();
+  }
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(key, (Key{KeyCode::Escape, ""})) << "a lone Esc must not wait for more bytes";
+  EXPECT_GE(waited, KeyDecoder::kEscapeWait) << "no sooner than the wait";
+}
+
+TEST_F(TerminalKeyboardTest, ASignalEndsTheWaitWithNoKey) {
+  RepeatedAlarm signals(10'000);
+  EXPECT_EQ(keyboard_.NextKey(), std::nullopt);
+}
+
+TEST_F(TerminalKeyboardTest, TypeAheadIsThrownAway) {
+  terminal_.Type("abc");
+  keyboard_.DiscardTypeAhead();
+  terminal_.Type("x");
+  EXPECT_EQ(keyboard_.NextKey(), (Key{KeyCode::Character, "x"}));
+}
+
+}  // namespace
+}  // namespace lbcv
