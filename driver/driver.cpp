@@ -10,7 +10,6 @@
 #include "console/failure_report.h"
 #include "phases/label_reader.h"
 #include "convert/record_header_builder.h"
-#include "convert/record_layout.h"
 #include "phases/record_output.h"
 #include "convert/zip_field_finder.h"
 #include "phases/input_file_dialog.h"
@@ -82,7 +81,6 @@ void RunPhases(ProgramState& state) {
 
 void StartUp(ProgramState& state) {
   state.RecordHeader = BlankRecordHeader();
-  state.GroupSeparator = std::string(1, record_layout::kGroupSeparator);
   state.LabelCount = 0;
   state.InputFileSize = 0;
   if (IsColorDisplay() == -1) {

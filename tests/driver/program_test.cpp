@@ -77,7 +77,7 @@ TEST(ProgramRun, EveryBlockSizeGivesTheSameRecordsAndScreen) {
   std::vector<std::string> lines = Labels(40);
   lines[9] = "LF\nINSIDE";
   lines[20] = std::string(33, 'x');  // longer than a short copy
-  lines[31] = "NUL\0DROPPED" + std::string(1, '\0');
+  lines[31] = std::string("NUL\0DROPPED\0", 12);
   std::string bytes = PrintFile(lines);
   bytes += "LAST\rTWO\r" + PrintFile({"", "", "", "", "", "1 LABELS PRINTED", "C:\\X.DAT"});
   TempDir dir;

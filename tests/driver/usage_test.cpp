@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,8 +51,10 @@ TEST(Usage, HasTheGnuShape) {
             std::string_view::npos);
 }
 
-TEST(Usage, VersionNamesTheProgramAndItsVersion) {
-  EXPECT_EQ(VersionText(), std::string("lbcv ") + LBCV_VERSION + "\n");
+// Scripts and the package tools read the version as "NAME MAJOR.MINOR.PATCH", one line.
+TEST(Usage, VersionIsOneLineWithTheProgramAndThreeNumbers) {
+  EXPECT_TRUE(std::regex_match(std::string(VersionText()), std::regex("lbcv [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << VersionText();
 }
 
 }  // namespace

@@ -21,8 +21,18 @@ using testing::RunAsUnprivileged;
 using testing::ScratchDirectory;
 using testing::WriteWholeFile;
 
-TEST(Probes, CurrentDriveIsC) {
-  EXPECT_EQ(CurrentDriveLetter(), "C");
+// The start-up screen asks for the free space of the drive it names as current:
+// that letter must reach the file system of the current directory.
+TEST(Probes, CurrentDriveLetterNamesTheCurrentDirectorysFileSystem) {
+  FaultySystem system;
+  struct statvfs answer {};
+  answer.f_bavail = 1'000;
+  answer.f_frsize = 512;
+  system.statvfsAnswer = answer;
+  const std::string letter = CurrentDriveLetter();
+  ASSERT_EQ(letter.size(), 1u);
+  EXPECT_EQ(DriveFreeBytes(letter, system), 512'000);
+  EXPECT_EQ(DriveFreeBytes(letter, system), DriveFreeBytes("", system));
 }
 
 TEST(Probes, DriveFreeBytesKnowsOnlyTheCurrentDriveAndC) {
