@@ -174,14 +174,17 @@ finish_background() {
   RUN_STATUS=$?
 }
 
-# wait_for_answer_read PID: waits until the process is blocked reading its
-# standard input, that is, waiting for its next answer (in read on fd 0, or in
-# the poll that waits for standard input and the signal wake-up together).
+# wait_for_answer_read PID: waits until the process is asleep waiting for its
+# next answer: in the kernel's read of the pipe on its standard input, or in the
+# poll that waits for standard input and the signal wake-up together. The
+# kernel function it sleeps in (wchan) names that on every architecture, where
+# system-call numbers differ.
 wait_for_answer_read() {
-  local deadline=$((SECONDS + E2E_TIMEOUT)) call
+  local deadline=$((SECONDS + E2E_TIMEOUT)) wchan state
   while :; do
-    read -r call <"/proc/$1/syscall" || fail "process $1 is gone"
-    case "$call" in "0 0x0 "* | "7 "*) return 0 ;; esac
+    wchan=$(cat "/proc/$1/wchan" 2>/dev/null) || fail "process $1 is gone"
+    state=$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null) || fail "process $1 is gone"
+    case "$state:$wchan" in S:*pipe_read* | S:*poll* | S:*select* | S:wait_woken) return 0 ;; esac
     [ "$SECONDS" -lt "$deadline" ] || fail "process $1 never waited for an answer"
     sleep 0.01
   done
