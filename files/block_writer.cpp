@@ -1,0 +1,99 @@
+// The block writer's two sides: Submit/Drain on the caller's thread, Run on
+// the writer's. One mutex guards the counts and the outcome; the bytes of a
+// block belong to one side at a time, handed over under the mutex.
+#include "files/block_writer.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <cerrno>
+
+namespace lbcv {
+
+BlockWriter::BlockWriter(SystemCalls& system, int descriptor, std::size_t blockSize,
+                         std::size_t blockCount, Mode mode)
+    : system_(system), descriptor_(descriptor), blockSize_(blockSize), mode_(mode),
+      sizes_(blockCount, 0) {
+  for (std::size_t i = 0; i < blockCount; ++i) {
+    blocks_.push_back(std::make_unique<char[]>(blockSize));
+  }
+  if (mode_ == Mode::InLine) return;
+  // The thread takes the signal mask it is started with: all blocked.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  thread_ = std::thread([this] { Run(); });
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+BlockWriter::~BlockWriter() {
+  if (mode_ == Mode::InLine) return;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  queued_.notify_one();
+  thread_.join();
+}
+
+bool BlockWriter::Submit(std::size_t size) {
+  if (mode_ == Mode::InLine) {
+    if (outcome_.error != 0) return false;
+    outcome_.error = WriteBlock(Block(), size, outcome_.stored);
+    return outcome_.error == 0;
+  }
+  std::unique_lock lock(mutex_);
+  if (outcome_.error != 0) return false;
+  sizes_[fill_ % blocks_.size()] = size;
+  submitted_ = ++fill_;
+  queued_.notify_one();
+  // The next block to fill must not be one the writer still has.
+  written_.wait(lock, [this] {
+    return outcome_.error != 0 || submitted_ - done_ < blocks_.size();
+  });
+  return outcome_.error == 0;
+}
+
+BlockWriter::Outcome BlockWriter::Drain() {
+  if (mode_ == Mode::InLine) return outcome_;
+  std::unique_lock lock(mutex_);
+  written_.wait(lock, [this] { return outcome_.error != 0 || done_ == submitted_; });
+  return outcome_;
+}
+
+void BlockWriter::Run() {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    // After a failure nothing more is written: the blocks left are dropped.
+    queued_.wait(lock, [this] {
+      return stopping_ || (done_ < submitted_ && outcome_.error == 0);
+    });
+    if (done_ == submitted_ || outcome_.error != 0) return;  // stopping, nothing left to write
+    const std::size_t slot = done_ % blocks_.size();
+    const std::size_t size = sizes_[slot];
+    std::int64_t stored = outcome_.stored;
+    lock.unlock();
+    const int error = WriteBlock(blocks_[slot].get(), size, stored);
+    lock.lock();
+    outcome_.stored = stored;
+    outcome_.error = error;
+    ++done_;
+    written_.notify_one();
+  }
+}
+
+int BlockWriter::WriteBlock(const char* bytes, std::size_t size, std::int64_t& stored) {
+  // A short write (a signal, a pipe) is tried again for the rest: the file
+  // system is full, or refuses, only when it then takes nothing or fails.
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t written = system_.Write(descriptor_, bytes + done, size - done);
+    if (written <= 0) return written < 0 ? static_cast<int>(-written) : ENOSPC;
+    done += static_cast<std::size_t>(written);
+    stored += written;
+  }
+  return 0;
+}
+
+}  // namespace lbcv

@@ -1,0 +1,82 @@
+// The block writer: full blocks of an output file are handed to one writer
+// thread, which writes them in order while the caller fills the next one, so
+// that composing records and the kernel's copy of them run side by side.
+//
+// A small ring of blocks, sized to stay in the cache, is shared by the two
+// threads: the caller fills the block that Block() gives and hands it over with
+// Submit(); it waits only when every block of the ring is still queued. The
+// first failed write stops the writer for good: it writes nothing after it,
+// and the caller learns of it at its next hand-over or at Drain(), with the
+// number of bytes the file took in all, so that it can cut the file back to
+// the last whole record it holds.
+//
+// The writer thread blocks every signal: the endings and the stops are seen by
+// the main thread alone, as before there was a writer.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "files/system_calls.h"
+
+namespace lbcv {
+
+class BlockWriter {
+ public:
+  // Threaded: a writer thread does the writes. InLine: Submit() writes the
+  // block before it returns (tests that count the calls in their order).
+  enum class Mode { Threaded, InLine };
+
+  struct Outcome {
+    std::int64_t stored = 0;  // bytes the file took, from the first block on
+    int error = 0;            // errno of the first failed write; ENOSPC when one took nothing
+  };
+
+  BlockWriter(SystemCalls& system, int descriptor, std::size_t blockSize, std::size_t blockCount,
+              Mode mode);
+  // Waits for the queued blocks to be written (or to fail) and ends the thread.
+  ~BlockWriter();
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+
+  // The block to fill: blockSize bytes, the caller's until it is submitted.
+  char* Block() { return blocks_[fill_ % blocks_.size()].get(); }
+  std::size_t BlockSize() const { return blockSize_; }
+  // Queues the first `size` bytes of Block() and moves on to the next block.
+  // False when an earlier write has failed: Drain() then tells the outcome.
+  bool Submit(std::size_t size);
+  // Waits until every queued block is written, or the first write failed.
+  Outcome Drain();
+
+ private:
+  void Run();
+  // Writes one block whole (a short write is tried again for the rest);
+  // returns 0, or the errno of the failure.
+  int WriteBlock(const char* bytes, std::size_t size, std::int64_t& stored);
+
+  SystemCalls& system_;
+  const int descriptor_;
+  const std::size_t blockSize_;
+  const Mode mode_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<std::size_t> sizes_;
+
+  // Blocks are numbered from 0 as they are handed over; block n lives in ring
+  // slot n % size. fill_ is the caller's; written_ and outcome_ the writer's.
+  std::size_t fill_ = 0;
+  std::mutex mutex_;
+  std::condition_variable queued_;   // the writer waits here for a block or the end
+  std::condition_variable written_;  // the caller waits here for room or the drain
+  std::size_t submitted_ = 0;
+  std::size_t done_ = 0;
+  bool stopping_ = false;
+  Outcome outcome_;
+  std::thread thread_;
+};
+
+}  // namespace lbcv
