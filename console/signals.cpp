@@ -19,6 +19,8 @@ namespace lbcv {
 namespace {
 
 volatile std::sig_atomic_t pendingSignal = 0;
+volatile std::sig_atomic_t endingSignals = 0;
+volatile std::sig_atomic_t hangupArrived = 0;
 volatile std::sig_atomic_t redrawRequested = 0;
 // The self-pipe: an ending signal writes a byte into it, so that a wait for
 // input that began just after the last look at pendingSignal still wakes.
@@ -52,6 +54,8 @@ void Unblock(int signalNumber) {
 // The first ending signal is the one the run ends by.
 void OnEnding(int signalNumber) {
   if (pendingSignal == 0) pendingSignal = signalNumber;
+  endingSignals = endingSignals + 1;
+  if (signalNumber == SIGHUP) hangupArrived = 1;
   if (wakePipe[1] >= 0) {
     const int savedErrno = errno;
     [[maybe_unused]] const ssize_t written = write(wakePipe[1], "!", 1);
@@ -131,6 +135,26 @@ int SignalWakeDescriptor() {
 
 int PendingSignal() {
   return pendingSignal;
+}
+
+int EndingSignalCount() {
+  return endingSignals;
+}
+
+int NoticeEndingSignals() {
+  // Counted before the pipe is emptied: a signal in between leaves the count
+  // higher, so no wait is left asleep on a wake-up that was taken.
+  const int count = endingSignals;
+  if (wakePipe[0] >= 0) {
+    char bytes[16];
+    while (read(wakePipe[0], bytes, sizeof bytes) > 0) {
+    }
+  }
+  return count;
+}
+
+bool HangupArrived() {
+  return hangupArrived != 0;
 }
 
 bool TakeRedrawRequest() {

@@ -11,6 +11,14 @@ namespace lbcv {
 void InstallSignalHandlers();
 // The signal that ends the run, or 0 while none has arrived.
 int PendingSignal();
+// How many ending signals have arrived.
+int EndingSignalCount();
+// Called when the ending has been noticed: takes the wake-ups of the ending
+// signals so far and returns their count, so that a wait during the ending
+// (the key wait after "*Break*") is ended only by a further one.
+int NoticeEndingSignals();
+// True once a SIGHUP has arrived, also after another ending signal.
+bool HangupArrived();
 // A descriptor that becomes readable when an ending signal arrives (-1 before
 // InstallSignalHandlers): waits for input poll it beside their own, so that
 // a signal that comes just before a wait begins still ends the wait.

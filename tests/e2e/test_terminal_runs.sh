@@ -57,7 +57,8 @@ expect_eq 0 "$E2E_EXIT_STATUS" "status of an autoset run"
 expect_eq $((3 * (40 + 8 * 22 + 2))) "$(stat -c %s auto.dat)" "autoset debug file size"
 expect_terminal_restored
 
-# Ctrl+C at a prompt: "*Break*" where the cursor stood, the key request, status 130.
+# Ctrl+C at a prompt: "*Break*" where the cursor stood, the key request, one
+# key seconds later, status 130.
 start_in_tmux "$LBCV"
 wait_for_text "Input File:"
 send_text "abc"
@@ -65,7 +66,9 @@ wait_for_text "Input File:  abc"  # the interrupt throws away keys not yet read
 send_keys C-c
 wait_for_text "Hit any key to return to system"
 expect_eq "    Input File:  abc*Break*" "$(screen_row 5)" "row of the interrupt"
-send_keys_until_exit x
+expect_waiting 2 "Ctrl+C at a prompt"
+send_keys x
+wait_for_exit 5
 expect_eq 130 "$E2E_EXIT_STATUS" "status after Ctrl+C"
 expect_terminal_restored
 
