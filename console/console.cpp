@@ -152,6 +152,7 @@ void Console::DrawDeferred() {
 void Console::CheckSignal() {
   if (int signal = PendingSignal(); signal != 0) {
     Materialize();
+    signalsNoticed_ = EndingSignalCount();
     throw SignalEnding{signal};
   }
 }
@@ -274,8 +275,11 @@ void Console::DiscardTypeAhead() {
 
 void Console::WaitForKey() {
   if (!keyboard_.Interactive()) return;
-  Present();
-  while (PendingSignal() == 0) {
+  // The interrupt that began the ending must not end its own key wait: only a
+  // further ending signal does. A resize or a resume interrupts the wait too;
+  // the screen is then drawn again and the wait goes on.
+  while (EndingSignalCount() == signalsNoticed_) {
+    Present();
     if (keyboard_.NextKey()) return;
   }
 }

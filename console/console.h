@@ -89,7 +89,8 @@ class Console {
   void Present();
   // Throws away type-ahead (the failure report).
   void DiscardTypeAhead();
-  // Waits for one key when answers are typed, shows nothing.
+  // Waits for one key when answers are typed, shows nothing. An ending signal
+  // ends the wait, except the one that began the ending.
   void WaitForKey();
   // Shows the final screen and gives the terminal back. False when writing failed.
   bool Finalize();
@@ -149,6 +150,7 @@ class Console {
   bool anyDeferred_ = false;
   std::uint64_t deferredOrder_ = 0;
   int steps_ = 0;
+  int signalsNoticed_ = 0;  // ending signals that had come when the last one was acted on
   std::chrono::steady_clock::time_point lastFrame_{};
   int bells_ = 0;
 };

@@ -22,25 +22,18 @@ bool IsWordCharacter(const std::string& character) {
 
 std::string LineEditor::Text() const {
   std::string text;
-  text.reserve(bytes_);
   for (const std::string& character : characters_) text += character;
   return text;
 }
 
 bool LineEditor::Splice(std::size_t first, std::size_t count,
                         const std::vector<std::string>& replacement) {
+  // The limit counts characters, as the operator sees them on the screen,
+  // whatever number of bytes each takes.
+  if (characters_.size() - count + replacement.size() > kMaxCharacters) return false;
   const auto from = characters_.begin() + static_cast<std::ptrdiff_t>(first);
-  const auto to = from + static_cast<std::ptrdiff_t>(count);
-  std::size_t removed = 0;
-  for (auto it = from; it != to; ++it) removed += it->size();
-  std::size_t added = 0;
-  for (const std::string& character : replacement) added += character.size();
-  // The answer's limit counts bytes, so that a name typed in UTF-8 fits the
-  // same 255-byte answer as any other.
-  if (bytes_ - removed + added > kMaxBytes) return false;
-  const auto at = characters_.erase(from, to);
+  const auto at = characters_.erase(from, from + static_cast<std::ptrdiff_t>(count));
   characters_.insert(at, replacement.begin(), replacement.end());
-  bytes_ = bytes_ - removed + added;
   return true;
 }
 

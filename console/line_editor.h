@@ -13,7 +13,7 @@ namespace lbcv {
 
 class LineEditor {
  public:
-  static constexpr std::size_t kMaxBytes = 255;  // the answer's limit, in bytes
+  static constexpr std::size_t kMaxCharacters = 255;  // the answer's limit, one per screen cell
 
   enum class Outcome { Changed, Bell, Enter };
 
@@ -31,13 +31,12 @@ class LineEditor {
 
  private:
   // Replaces `count` characters from `first` on with `replacement`, unless the
-  // line would grow past kMaxBytes; false then, and nothing changes.
+  // line would grow past kMaxCharacters; false then, and nothing changes.
   bool Splice(std::size_t first, std::size_t count, const std::vector<std::string>& replacement);
   // A move of the editing position, which also ends insert mode.
   Outcome MoveTo(std::size_t position);
 
   std::vector<std::string> characters_;
-  std::size_t bytes_ = 0;
   std::size_t position_ = 0;
   bool insert_ = false;
 };

@@ -1,4 +1,4 @@
-// The flag behind PendingSignal: one sig_atomic_t, written only by handlers.
+// The flags behind PendingSignal: sig_atomic_t values, written only by handlers.
 #include "console/pending_signal.h"
 
 #include <csignal>
@@ -8,6 +8,7 @@ namespace lbcv {
 namespace {
 
 volatile std::sig_atomic_t pendingSignal = 0;
+volatile std::sig_atomic_t endingSignals = 0;
 
 }  // namespace
 
@@ -15,8 +16,13 @@ int PendingSignal() {
   return pendingSignal;
 }
 
+int EndingSignalCount() {
+  return endingSignals;
+}
+
 void NoteEndingSignal(int signalNumber) {
   if (pendingSignal == 0) pendingSignal = signalNumber;
+  endingSignals = endingSignals + 1;
 }
 
 }  // namespace lbcv

@@ -37,9 +37,8 @@ int WriteToStandardOutput(std::string_view text) {
 
 int Run(int argc, char** argv) {
   using namespace lbcv;
-  if (argc == 2 && std::string_view(argv[1]) == "--help") return WriteToStandardOutput(UsageText());
-  if (argc == 2 && std::string_view(argv[1]) == "--version")
-    return WriteToStandardOutput(VersionText());
+  if (argc == 2 && argv[1] == kHelpOption) return WriteToStandardOutput(UsageText());
+  if (argc == 2 && argv[1] == kVersionOption) return WriteToStandardOutput(VersionText());
   EnsureStandardDescriptors();
   const bool utf8 = Utf8Locale();
   const bool keysFromTerminal = isatty(STDIN_FILENO) == 1;
@@ -47,7 +46,7 @@ int Run(int argc, char** argv) {
   if (screenOnTerminal && !TerminalCanBeDrawnOn()) {
     std::fputs(
         "lbcv: this terminal has no cursor addressing (TERM is unset or \"dumb\"); run it in a "
-        "terminal such as xterm, or with standard input and output redirected\n",
+        "terminal such as xterm, or with standard output redirected (lbcv > screen.txt)\n",
         stderr);
     return kCannotDraw;
   }

@@ -19,6 +19,7 @@ namespace lbcv {
 
 namespace {
 
+volatile std::sig_atomic_t hangupArrived = 0;
 volatile std::sig_atomic_t redrawRequested = 0;
 // The self-pipe: an ending signal writes a byte into it, so that a wait for
 // input that began just after the last look at pendingSignal still wakes.
@@ -52,6 +53,7 @@ void Unblock(int signalNumber) {
 // The first ending signal is the one the run ends by.
 void OnEnding(int signalNumber) {
   NoteEndingSignal(signalNumber);
+  if (signalNumber == SIGHUP) hangupArrived = 1;
   if (wakePipe[1] >= 0) {
     const int savedErrno = errno;
     [[maybe_unused]] const ssize_t written = write(wakePipe[1], "!", 1);
@@ -127,6 +129,17 @@ void InstallSignalHandlers() {
 
 int SignalWakeDescriptor() {
   return wakePipe[0];
+}
+
+void TakeSignalWakeUps() {
+  if (wakePipe[0] < 0) return;
+  char bytes[16];
+  while (read(wakePipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+bool HangupArrived() {
+  return hangupArrived != 0;
 }
 
 bool TakeRedrawRequest() {

@@ -11,6 +11,11 @@ namespace lbcv {
 
 // Installs every handler (without SA_RESTART, so that a wait is interrupted).
 void InstallSignalHandlers();
+// Empties the wake descriptor, for a wait that it woke: a signal already noted
+// then wakes no later wait, and a further one does (EndingSignalCount tells).
+void TakeSignalWakeUps();
+// True once a SIGHUP has arrived, also after another ending signal.
+bool HangupArrived();
 // A descriptor that becomes readable when an ending signal arrives (-1 before
 // InstallSignalHandlers): waits for input poll it beside their own, so that
 // a signal that comes just before a wait begins still ends the wait.

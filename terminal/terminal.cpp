@@ -83,7 +83,7 @@ void PutFlagsBack(int fd, int flags) {
 
 // The undo of every change, newest first; a step is dropped once done.
 void UndoChanges() {
-  bool hangup = PendingSignal() == SIGHUP;
+  bool hangup = HangupArrived();
   while (state.changeCount > 0) {
     int change = state.changes[state.changeCount - 1];
     if (change == kDrawing) {

@@ -19,7 +19,10 @@ InputOutcome ReadAvailable(int fd, std::optional<std::chrono::milliseconds> limi
   int ready = poll(waits.data(), watched, timeout);
   if (ready < 0) return errno == EINTR ? InputOutcome::Interrupted : InputOutcome::Closed;
   if (ready == 0) return InputOutcome::Timeout;
-  if (watched == 2 && (waits[1].revents & POLLIN) != 0) return InputOutcome::Interrupted;
+  if (watched == 2 && (waits[1].revents & POLLIN) != 0) {
+    TakeSignalWakeUps();  // the caller looks at the signals themselves
+    return InputOutcome::Interrupted;
+  }
   const pollfd& wait = waits[0];
   if ((wait.revents & POLLIN) == 0) return InputOutcome::Closed;  // POLLHUP, POLLERR, POLLNVAL
 

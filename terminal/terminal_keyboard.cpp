@@ -45,11 +45,13 @@ std::optional<Key> TerminalKeyboard::NextKey() {
   }
 }
 
-// No key will ever come: the run ends as by a hangup. Where SIGHUP is
-// ignored (nohup), it waits for another signal rather than spin.
+// No key will ever come: the run ends as by a hangup, also in the key wait
+// of an ending already under way. Where SIGHUP is ignored (nohup), it waits
+// for another signal rather than spin.
 std::optional<Key> TerminalKeyboard::TerminalGone() {
-  if (PendingSignal() == 0) std::raise(SIGHUP);
-  if (PendingSignal() == 0) poll(nullptr, 0, -1);
+  const int before = EndingSignalCount();
+  std::raise(SIGHUP);
+  if (EndingSignalCount() == before) poll(nullptr, 0, -1);
   return std::nullopt;
 }
 

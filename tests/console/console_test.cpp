@@ -1,12 +1,22 @@
-// The console: deferred progress figures, the frame-rate bound, and the prompt
-// as the operator and a script see it.
+// The console: deferred progress figures, the frame-rate bound, the prompt
+// as the operator and a script see it, and the key wait of a report.
 #include "console/console.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 
+#include <chrono>
 #include <cstdint>
+#include <string>
 
+#include "console/ending.h"
 #include "console/failure.h"
+#include "terminal/signals.h"
+#include "terminal/terminal_display.h"
+#include "terminal/terminal_keyboard.h"
+#include "tests/terminal/pseudo_terminal.h"
 #include "tests/support/console_fakes.h"
 
 namespace lbcv {
@@ -181,6 +191,132 @@ TEST(ConsolePrompt, AnswerThatReachesColumn80LeavesNoEmptyRow) {
   wrapped.AskText("Input File:  ");
   EXPECT_EQ(wrapped.Model().RowText(6), std::string(7, 'm'));
   EXPECT_EQ(wrapped.Model().CursorRow(), 7);
+}
+
+// The key wait of a report, each case in a child process with the real signal
+// handlers, a pseudo-terminal's keyboard and display: every 150 ms a timer
+// takes the next step of the case (a key typed, a signal, a resize).
+namespace key_wait {
+
+constexpr long kStepMicroseconds = 150'000;
+PseudoTerminal* terminal = nullptr;
+// A step: "INT" or "TERM" raised, "79" or "80" columns and SIGWINCH, "gone"
+// (the terminal hung up), or else the bytes typed.
+const char* const* steps = nullptr;
+int nextStep = 0;
+
+void OnTimer(int) {
+  const char* step = steps[nextStep];
+  if (step == nullptr) return;
+  ++nextStep;
+  const std::string_view what(step);
+  if (what == "INT") {
+    raise(SIGINT);
+  } else if (what == "TERM") {
+    raise(SIGTERM);
+  } else if (what == "gone") {
+    terminal->CloseMaster();
+  } else if (what == "79" || what == "80") {
+    terminal->Resize(25, what == "79" ? 79 : 80);
+    raise(SIGWINCH);
+  } else {
+    [[maybe_unused]] const ssize_t typed = write(terminal->Master(), what.data(), what.size());
+  }
+}
+
+std::chrono::microseconds CpuTime() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+struct Case {
+  const char* name;
+  bool afterInterrupt;  // the ending began with Ctrl+C (else: a failure report)
+  const char* steps[4];
+  int stepsTaken;     // when the wait has ended
+  int endingSignals;  // ending signals counted by then
+  bool resized;       // the terminal's output shows the size request, then the screen again
+};
+
+int Run(const Case& c) {
+  PseudoTerminal pty(25, 80);
+  pty.MakeSlaveRaw();
+  terminal = &pty;
+  steps = c.steps;
+  InstallSignalHandlers();
+  TerminalDisplay display(pty.Slave(), false, false);
+  TerminalKeyboard keyboard(pty.Slave(), 127, false);
+  testing::ManualClock clock;
+  Console console(display, keyboard, clock, false);
+  console.PrintText("*Break*");
+  console.EndLine();
+  console.PrintText("Hit any key to return to system");
+  if (c.afterInterrupt) {
+    raise(SIGINT);
+    try {
+      console.Step(1'000);
+      return ChildFailure("the interrupt was not acted on");
+    } catch (const SignalEnding& ending) {
+      if (ending.signalNumber != SIGINT) return ChildFailure("ended by SIGINT");
+    }
+  }
+  struct sigaction action {};
+  action.sa_handler = OnTimer;
+  sigaction(SIGALRM, &action, nullptr);
+  // A wait that spins instead of sleeping ends by SIGXCPU rather than hang the test.
+  const rlimit cpu{5, 5};
+  setrlimit(RLIMIT_CPU, &cpu);
+  itimerval every{{0, kStepMicroseconds}, {0, kStepMicroseconds}};
+  setitimer(ITIMER_REAL, &every, nullptr);
+  const std::chrono::microseconds cpuBefore = CpuTime();
+  console.WaitForKey();
+  const std::chrono::microseconds cpuUsed = CpuTime() - cpuBefore;
+  const int taken = nextStep;
+  itimerval stop{};
+  setitimer(ITIMER_REAL, &stop, nullptr);
+  if (cpuUsed > std::chrono::milliseconds(50)) return ChildFailure("the wait sleeps");
+  if (taken != c.stepsTaken) {
+    std::fprintf(stderr, "the wait ended after %d steps\n", taken);
+    return ChildFailure("the wait ended at its step");
+  }
+  if (EndingSignalCount() != c.endingSignals) return ChildFailure("ending signals counted");
+  if (c.resized) {
+    const std::string output = pty.TakeOutput();
+    // The renderer moves over blanks, so the report's rows come as words.
+    const std::size_t request =
+        output.find("Please make the terminal at least 80 x 24 (it is 79 x 25).");
+    if (request == std::string::npos) return ChildFailure("the request for a larger terminal");
+    if (output.find("*Break*", request) == std::string::npos ||
+        output.find("system", request) == std::string::npos) {
+      return ChildFailure("the screen drawn again once the terminal is large enough");
+    }
+  }
+  if (EndingSignalCount() == (c.afterInterrupt ? 1 : 0)) {
+    // The wait took its key: the next one typed is the next one read.
+    pty.Type("z");
+    if (keyboard.NextKey() != Key{KeyCode::Character, "z"}) return ChildFailure("the next key");
+  }
+  return 0;
+}
+
+}  // namespace key_wait
+
+TEST(ConsoleKeyWait, WaitsForAKeyUntilAFurtherEndingSignalAndRedrawsMeanwhile) {
+  const key_wait::Case cases[] = {
+      {"after Ctrl+C, a key typed later", true, {"y"}, 1, 1, false},
+      {"after Ctrl+C, a second Ctrl+C", true, {"INT"}, 1, 2, false},
+      {"after Ctrl+C, SIGTERM", true, {"TERM"}, 1, 2, false},
+      {"after Ctrl+C, the terminal gone (a hangup)", true, {"gone"}, 1, 2, false},
+      {"after Ctrl+C, a resize and back, then a key", true, {"79", "80", "y"}, 3, 1, true},
+      {"a failure report, a key typed later", false, {"y"}, 1, 0, false},
+      {"a failure report, SIGTERM", false, {"TERM"}, 1, 1, false},
+      {"a failure report, a resize and back, then a key", false, {"79", "80", "y"}, 3, 0, true},
+  };
+  for (const key_wait::Case& c : cases) {
+    EXPECT_EQ(RunInChild([&] { return key_wait::Run(c); }), 0) << c.name;
+  }
 }
 
 }  // namespace

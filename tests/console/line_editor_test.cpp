@@ -254,8 +254,9 @@ TEST(LineEditor, OutcomesTellTheBellAndTheEndOfTheLine) {
   EXPECT_FALSE(editor.InsertMode());
 }
 
-// Every key that would take the line past 255 bytes: the bell, and nothing changes.
-TEST(LineEditor, TheLineHoldsAtMost255Bytes) {
+// Every key that would take the line past 255 characters: the bell, and
+// nothing changes. Characters are counted, not bytes: a two-byte one is one.
+TEST(LineEditor, TheLineHoldsAtMost255Characters) {
   const std::string full(255, 'a');
   struct Case {
     const char* name;
@@ -264,14 +265,16 @@ TEST(LineEditor, TheLineHoldsAtMost255Bytes) {
   };
   const Case cases[] = {
       {"a 256th character", Type(full), Char("b")},
-      {"a two-byte character after 254 bytes", Type(std::string(254, 'a')), Char(kE)},
+      {"a 256th two-byte character", Repeat(Char(kE), 255), Char(kE)},
+      {"a two-byte character after 255", Type(full), Char(kE)},
+      {"a byte after 255 two-byte characters", Repeat(Char(kE), 255), Char("a")},
       {"inserting into a full line", Join({Type(full), kHome, kIns}), Char("b")},
-      {"overwriting a byte with two in a full line", Join({Type(full), kHome}), Char(kE)},
+      {"inserting into a full line of two-byte characters",
+       Join({Repeat(Char(kE), 255), kHome, kIns}), Char(kE)},
       {"Right at the end of a full line", Type(full), K(KeyCode::Right)},
       {"Tab needing 6 spaces with 5 left", Type(std::string(250, 'a')), K(KeyCode::Tab)},
       {"Tab from a stop with 7 left", Type(std::string(248, 'a')), K(KeyCode::Tab)},
       {"Tab inserting into a full line", Join({Type(full), kHome, kIns}), K(KeyCode::Tab)},
-      {"a 128th two-byte character", Repeat(Char(kE), 127), Char(kE)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -288,36 +291,27 @@ TEST(LineEditor, TheLineHoldsAtMost255Bytes) {
 }
 
 TEST(LineEditor, KeysThatFitTheLimitExactlyAreTaken) {
+  std::string e255;
+  for (int i = 0; i < 255; ++i) e255 += kE;
   const EditCase cases[] = {
       {"255 characters", Type(std::string(255, 'a')), std::string(255, 'a'), 255, false},
-      {"a two-byte character as bytes 254 and 255", Join({Type(std::string(253, 'a')), {Char(kE)}}),
-       std::string(253, 'a') + kE, 254, false},
-      {"a byte in place of two in a full line",
-       Join({Type(std::string(253, 'a')), {Char(kE)}, kLeft, Type("b")}),
-       std::string(253, 'a') + "b", 254, false},
-      {"a byte after 127 two-byte characters", Join({Repeat(Char(kE), 127), Type("a")}),
-       [] {
-         std::string text;
-         for (int i = 0; i < 127; ++i) text += kE;
-         return text + "a";
-       }(),
-       128, false},
+      {"255 two-byte characters", Repeat(Char(kE), 255), e255, 255, false},
+      {"a two-byte character as the 255th", Join({Type(std::string(254, 'a')), {Char(kE)}}),
+       std::string(254, 'a') + kE, 255, false},
+      {"a two-byte character in place of a byte in a full line",
+       Join({Type(std::string(255, 'a')), kHome, {Char(kE)}}), kE + std::string(254, 'a'), 1,
+       false},
+      {"a byte in place of two at the end of a full line",
+       Join({Type(std::string(254, 'a')), {Char(kE)}, kLeft, Type("b")}),
+       std::string(254, 'a') + "b", 255, false},
       {"Tab to a stop at 248", Join({Type(std::string(247, 'a')), kTab}),
        std::string(247, 'a') + " ", 248, false},
       {"overwriting Tab within the line", Join({Type(std::string(255, 'a')), kHome, kTab}),
        std::string(8, ' ') + std::string(247, 'a'), 8, false},
       {"a full line takes characters again after Backspace",
-       Join({Type(std::string(255, 'a')), kBackspace, Type("z")}), std::string(254, 'a') + "z", 255,
-       false},
+       Join({Repeat(Char(kE), 255), kBackspace, Type("z")}), e255.substr(0, 508) + "z", 255, false},
   };
   for (const EditCase& c : cases) Check(c);
-
-  // Positions count characters, the limit counts bytes.
-  LineEditor editor;
-  ApplyAll(editor, Repeat(Char(kE), 100));
-  EXPECT_EQ(editor.Position(), 100u);
-  EXPECT_EQ(editor.Characters().size(), 100u);
-  EXPECT_EQ(editor.Text().size(), 200u);
 }
 
 }  // namespace

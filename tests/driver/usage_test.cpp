@@ -1,5 +1,5 @@
-// lbcv --help and --version: the GNU shape, and not one letter of either text
-// that could switch on debug mode.
+// lbcv --help and --version: the GNU shape, what the help says of debug mode,
+// and option names that cannot switch it on.
 #include "driver/usage.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "driver/command_line.h"
 
 namespace lbcv {
 namespace {
@@ -22,11 +24,13 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
-TEST(Usage, NeitherTextHoldsTheDebugLetter) {
-  for (const std::string_view text : {UsageText(), VersionText()}) {
-    const std::size_t at = text.find_first_of("Dd");
-    EXPECT_EQ(at, std::string_view::npos)
-        << "'" << text.substr(at == std::string_view::npos ? 0 : at, 20) << "'";
+// The option names are the one place where a D must not be: given beside
+// other arguments, where they are no options, they must not turn debug mode on.
+TEST(Usage, NeitherOptionNameTurnsDebugModeOn) {
+  for (const std::string_view option : {kHelpOption, kVersionOption}) {
+    const std::string name(option);
+    const char* const argv[] = {"lbcv", name.c_str(), "x"};
+    EXPECT_FALSE(DebugModeRequested(CommandLineText(3, argv))) << option;
   }
 }
 
@@ -40,14 +44,15 @@ TEST(Usage, HasTheGnuShape) {
     EXPECT_LE(line.size(), 80u) << line;
   }
   // The options and the sections a user looks for, each at the start of a line.
-  for (const std::string_view start : {"  --help ", "  --version ", "Exit status:", "  0 ", "  1 ",
-                                       "  2 ", "  128+n ", "Full manual: man lbcv"}) {
+  for (const std::string_view start :
+       {"  --help ", "  --version ", "  ARGUMENT   any argument with the letter D in it",
+        "Exit status:", "  0 ", "  1 ", "  2 ", "  128+n ", "Full manual: man lbcv"}) {
     bool found = false;
     for (const std::string_view line : lines) found = found || line.starts_with(start);
     EXPECT_TRUE(found) << start;
   }
   // The scripted run's answers, one a line, in the order the screens ask them.
-  EXPECT_NE(usage.find("printf '%s\\n' labels.prn labels.tap S 40 '' | lbcv > screen.txt"),
+  EXPECT_NE(usage.find("printf '%s\\n' labels.prn labels.dat S 40 '' | lbcv > screen.txt"),
             std::string_view::npos);
 }
 

@@ -109,6 +109,12 @@ start_in_tmux() {
     echo 'stty -echo'
     echo 'exec sleep infinity'
   } >"$script"
+  e2e_session
+  e2e_tmux respawn-pane -k -t "$E2E_SESSION" -c "$PWD" "bash $(printf %q "$script")" ||
+    fail "tmux could not start the command"
+}
+
+e2e_session() {
   if ! e2e_tmux has-session -t "$E2E_SESSION" 2>/dev/null; then
     # The session starts idle, so that the pane already has its 25 rows
     # (status line off) when the command starts.
@@ -116,8 +122,26 @@ start_in_tmux() {
       set-option -g status off \; set-option -g remain-on-exit on ||
       fail "tmux could not start"
   fi
-  e2e_tmux respawn-pane -k -t "$E2E_SESSION" -c "$PWD" "bash $(printf %q "$script")" ||
-    fail "tmux could not start the command"
+  e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 25
+}
+
+# start_shell_in_tmux: an interactive bash in the 80x25 pane, with job control
+# (Ctrl+Z stops the job, fg continues it), no start-up files, the prompt
+# "shell$ ", and the pane's TERM and LC_ALL. Commands are typed into it.
+start_shell_in_tmux() {
+  rm -f "$E2E_WORK/status"
+  E2E_EXIT_STATUS=
+  e2e_session
+  e2e_tmux respawn-pane -k -t "$E2E_SESSION" -c "$PWD" \
+    "$(printf 'env -i PATH=%q HOME=%q HISTFILE=/dev/null TERM=%q LC_ALL=%q PS1=%q bash --norc --noprofile -i' \
+      "$PATH" "$E2E_WORK" "$E2E_TERM" "$E2E_LC_ALL" 'shell$ ')" ||
+    fail "tmux could not start the shell"
+  wait_for_text 'shell$'
+}
+
+# resize_pane COLUMNS ROWS: the terminal takes that size (SIGWINCH to its programs).
+resize_pane() {
+  e2e_tmux resize-window -t "$E2E_SESSION" -x "$1" -y "$2" || fail "tmux could not resize to $1x$2"
 }
 
 # pane_size: "COLUMNSxROWS" of the pane.
@@ -198,20 +222,13 @@ wait_for_exit() {
   E2E_EXIT_STATUS=$(cat "$E2E_WORK/status")
 }
 
-# send_keys_until_exit KEY... : sends the keys again and again until the
-# command has ended (a program may throw away keys typed before it waits).
-send_keys_until_exit() {
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  until e2e_ended; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the command did not end on: $*"
-    send_keys "$@"
-    local tries=0
-    while [ "$tries" -lt 10 ] && ! e2e_ended; do
-      sleep 0.05
-      tries=$((tries + 1))
-    done
-  done
-  wait_for_exit
+# expect_waiting SECONDS [WHAT]: the command is still running SECONDS from
+# now. A wait for a key is shown to wait this way before its one key is sent.
+expect_waiting() {
+  e2e_ended && fail "${2:-the command} had ended before the wait (status $(cat "$E2E_WORK/status"))"
+  sleep "$1"
+  e2e_ended && fail "${2:-the command} did not wait: it ended within $1 s (status $(cat "$E2E_WORK/status"))"
+  return 0
 }
 
 # stty_before, stty_after: the terminal's modes (stty -g) before and after the command.

@@ -1,6 +1,6 @@
 # Ctrl+C in a terminal during the autoset scan and during the conversion:
-# "*Break*" where the cursor stands, the key request, status 130 once a key is
-# pressed, the terminal given back as it was, and the record file keeping the
+# "*Break*" where the cursor stands, the key request and its wait, status 130
+# once a key is pressed, the terminal given back as it was, and the record file keeping the
 # whole records written so far. The process is held (SIGSTOP) as soon as it
 # reads the input (the scan) or writes its first records (the conversion);
 # Ctrl+C is typed while it is held, and it goes on with the interrupt pending.
@@ -24,7 +24,9 @@ broken() {
   kill -CONT "$pid"
   wait_for_text "*Break*"
   wait_for_text "Hit any key to return to system"
-  send_keys_until_exit q
+  expect_waiting 2 "Ctrl+C $1"
+  send_keys q
+  wait_for_exit 5
   expect_eq 130 "$E2E_EXIT_STATUS" "Ctrl+C $1: exit status"
   expect_terminal_sane
 }

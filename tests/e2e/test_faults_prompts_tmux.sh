@@ -1,6 +1,7 @@
 # Bad input typed or pasted in a terminal: control keys that the editor does
 # not name are refused (the answer keeps none of them), typed escape sequences
-# never reach the terminal as control, a 256th character is refused, and text
+# never reach the terminal as control, a 256th character is refused (also
+# after 255 of two bytes each), and text
 # pasted with line breaks answers one question per line, the rest waiting as
 # type-ahead, so that a whole run can be pasted at the first prompt.
 . "$(dirname "$0")/lib.sh"
@@ -40,6 +41,27 @@ wait_for_exit
 expect_eq 0 "$E2E_EXIT_STATUS" "quit: exit status"
 expect_terminal_sane
 cp small.prn "$long"
+
+# In a UTF-8 locale the 255 count characters, not bytes: 255 two-byte ones
+# fill the line (a folder of 127, a slash, a file of 127, each name within
+# the file system's 255 bytes), and what comes after is refused.
+wide=$(printf '\u00e9%.0s' {1..127})
+mkdir "$wide"
+start_in_tmux "$LBCV"
+wait_for_text "Input File:"
+send_text small.prn
+send_keys Enter
+wait_for_text "Output File:"
+send_text "$wide/${wide}XYZ"
+send_keys Enter
+wait_for_text "(S or A):"
+[ -e "$wide/$wide" ] && [ ! -s "$wide/$wide" ] ||
+  fail "the output name of 255 two-byte characters did not make that file"
+send_text q
+send_keys Enter
+wait_for_exit
+expect_eq 0 "$E2E_EXIT_STATUS" "two-byte name, quit: exit status"
+expect_terminal_sane
 
 # A whole run pasted at the first prompt, with CR line breaks (tmux's paste)
 # and with LF line breaks (-r keeps them).

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # lbcv in a real terminal (tmux, 80x25): the colours, typing and editing an
-# answer, a whole run, the interrupt at a prompt, and NO_COLOR.
+# answer, a whole run, the interrupt at a prompt, NO_COLOR, and TERM=dumb.
 set -u
 . "$(dirname "$0")/lib.sh"
 : "${LBCV:?path of the lbcv binary}" "${LBCV_SOURCE:?source tree}"
@@ -57,7 +57,8 @@ expect_eq 0 "$E2E_EXIT_STATUS" "status of an autoset run"
 expect_eq $((3 * (40 + 8 * 22 + 2))) "$(stat -c %s auto.dat)" "autoset debug file size"
 expect_terminal_restored
 
-# Ctrl+C at a prompt: "*Break*" where the cursor stood, the key request, status 130.
+# Ctrl+C at a prompt: "*Break*" where the cursor stood, the key request, one
+# key seconds later, status 130.
 start_in_tmux "$LBCV"
 wait_for_text "Input File:"
 send_text "abc"
@@ -65,7 +66,9 @@ wait_for_text "Input File:  abc"  # the interrupt throws away keys not yet read
 send_keys C-c
 wait_for_text "Hit any key to return to system"
 expect_eq "    Input File:  abc*Break*" "$(screen_row 5)" "row of the interrupt"
-send_keys_until_exit x
+expect_waiting 2 "Ctrl+C at a prompt"
+send_keys x
+wait_for_exit 5
 expect_eq 130 "$E2E_EXIT_STATUS" "status after Ctrl+C"
 expect_terminal_restored
 
@@ -82,5 +85,23 @@ send_keys y Enter
 wait_for_exit
 expect_eq 0 "$E2E_EXIT_STATUS" "status after quitting"
 [ ! -e out2.dat ] || fail "a quit in the input dialog created a file"
+expect_terminal_restored
+# TERM=dumb: a screen on that terminal is refused with status 2 and a message
+# that says what to do; with standard output redirected the keys still come
+# from the terminal and the run goes on.
+start_in_tmux env TERM=dumb "$LBCV"
+wait_for_exit
+expect_eq 2 "$E2E_EXIT_STATUS" "TERM=dumb: exit status"
+expect_contains "$(e2e_tmux capture-pane -p -J -t "$E2E_SESSION")" 'lbcv: this terminal has no cursor addressing (TERM is unset or "dumb"); run it in a terminal such as xterm, or with standard output redirected (lbcv > screen.txt)' \
+  "TERM=dumb: the message"
+start_in_tmux sh -c 'TERM=dumb exec "$0" > dumb.screen' "$LBCV"
+program_pid >/dev/null
+expect_waiting 1 "TERM=dumb, output redirected"
+send_keys Enter
+send_keys y Enter
+wait_for_exit
+expect_eq 0 "$E2E_EXIT_STATUS" "TERM=dumb, output redirected, quit: exit status"
+expect_eq 25 "$(wc -l <dumb.screen)" "TERM=dumb, output redirected: the final screen's lines"
+expect_contains "$(cat dumb.screen)" "Quit?  y" "TERM=dumb, output redirected: the typed answer"
 expect_terminal_restored
 echo "terminal runs: all passed"

@@ -1,7 +1,8 @@
 # The tmux helpers of the end-to-end tests, proved on small shell commands:
 # the pane's size and environment, typed keys, the screen and its colours,
-# the exit status (also after Ctrl+C), the terminal-mode check, and that the
-# assertions do fail when they should.
+# the exit status (also after Ctrl+C), the terminal-mode check, the wait
+# check, the interactive shell and the resize, and that the assertions do
+# fail when they should.
 . "$(dirname "$0")/lib.sh"
 
 # An answer typed and edited, a line printed in colour, exit status 3.
@@ -45,15 +46,30 @@ expect_eq "waiting" "$(echo "$final" | sed -n 1p)" "the final screen"
 send_keys x y z Enter
 expect_eq "$final" "$(capture)" "the final screen after more keys"
 
-# A killed command reports 128+N; send_keys_until_exit keeps sending until it ends.
+# expect_waiting sees a command that waits, and fails on one that has ended;
+# a killed command reports 128+N.
 start_in_tmux bash -c 'stty raw -echo; head -c 3 >/dev/null; kill -TERM $$'
 program_pid >/dev/null
-e2e_ended && fail "the command ended before its keys"
-send_keys_until_exit q
+expect_waiting 1 "a command waiting for 3 keys"
+send_keys q q q
+wait_for_exit
 expect_eq 143 "$E2E_EXIT_STATUS" "status after SIGTERM"
+( expect_waiting 0 ) 2>/dev/null && fail "expect_waiting accepted a command that had ended"
 if [ "$(stty_before)" = "$(stty_after)" ]; then
   fail "stty -g did not see the modes that the command left changed"
 fi
+
+# The interactive shell has job control and the pane's settings; resize_pane
+# changes the size its programs see.
+start_shell_in_tmux
+send_text 'echo "[$TERM $LC_ALL $(set -o | grep -c "monitor.*on") $(tput cols)x$(tput lines)]"'
+send_keys Enter
+wait_for_text "[xterm-256color C.UTF-8 1 80x25]"
+resize_pane 79 24
+send_text 'echo "[$(tput cols)x$(tput lines)]"'
+send_keys Enter
+wait_for_text "[79x24]"
+expect_eq "79x24" "$(pane_size)" "pane size after resize_pane"
 
 # The assertions fail on a difference, and only then.
 ( expect_eq a b "a test of expect_eq" ) 2>/dev/null && fail "expect_eq accepted a difference"

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -40,6 +41,29 @@ TEST(Signals, EndingSignalsAreOnlyRecordedTheFirstWinsAndWaitsAreInterrupted) {
       if ((action.sa_flags & SA_RESTART) != 0) return ChildFailure("no SA_RESTART");
     }
     return 0;
+  });
+  EXPECT_TRUE(ExitedCleanly(status));
+}
+
+// The count and the wake descriptor let a wait during an ending outlast the
+// signals that began it and end on a further one.
+TEST(Signals, TakenWakeUpsNoLongerWakeAWaitAFurtherSignalDoes) {
+  int status = RunInChild([] {
+    InstallSignalHandlers();
+    const auto awake = [] {
+      pollfd wait{SignalWakeDescriptor(), POLLIN, 0};
+      return poll(&wait, 1, 0) == 1;
+    };
+    raise(SIGINT);
+    raise(SIGINT);
+    if (EndingSignalCount() != 2 || !awake()) return ChildFailure("two endings, the wait woken");
+    TakeSignalWakeUps();
+    if (awake()) return ChildFailure("the noticed signals no longer wake a wait");
+    if (HangupArrived()) return ChildFailure("no hangup yet");
+    raise(SIGHUP);
+    if (EndingSignalCount() != 3 || !awake()) return ChildFailure("a further signal wakes it");
+    if (!HangupArrived()) return ChildFailure("a hangup after another ending");
+    return PendingSignal() == SIGINT ? 0 : ChildFailure("the run still ends by the first");
   });
   EXPECT_TRUE(ExitedCleanly(status));
 }
