@@ -2,8 +2,9 @@
 # Installs with apt-get what building and testing lbcv needs and a new machine may lack.
 set -euo pipefail
 
+# dpkg-dev (dpkg-shlibdeps), fakeroot, gzip and binutils make and check the Debian package.
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
-          tmux groff-base time util-linux python3)
+          tmux groff-base time util-linux python3 dpkg-dev fakeroot gzip binutils)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
