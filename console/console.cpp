@@ -109,7 +109,6 @@ void Console::BlankRow(int row, int column, int width) {
 }
 
 void Console::SoundBell() {
-  ++bells_;
   display_.Bell();
 }
 

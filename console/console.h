@@ -98,7 +98,6 @@ class Console {
   bool Interactive() const { return keyboard_.Interactive(); }
   bool LiveDisplay() const { return display_.Live(); }
   const Screen& Model();
-  int BellCount() const { return bells_; }
 
  private:
   static constexpr int kStepsPerClockLook = 256;
@@ -152,7 +151,6 @@ class Console {
   int steps_ = 0;
   int signalsNoticed_ = 0;  // ending signals that had come when the last one was acted on
   std::chrono::steady_clock::time_point lastFrame_{};
-  int bells_ = 0;
 };
 
 }  // namespace lbcv

@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstring>
+#include "console/terminal_type.h"
 
 namespace lbcv {
 
@@ -46,8 +46,7 @@ std::int16_t FileExists(std::string_view name, SystemCalls& system) {
 
 std::int16_t IsColorDisplay(SystemCalls& system) {
   if (!system.IsTerminal(STDOUT_FILENO)) return 0;
-  const char* terminal = system.Environment("TERM");
-  if (terminal == nullptr || *terminal == '\0' || std::strcmp(terminal, "dumb") == 0) return 0;
+  if (!HasCursorAddressing(system.Environment("TERM"))) return 0;
   const char* noColor = system.Environment("NO_COLOR");
   if (noColor != nullptr && *noColor != '\0') return 0;
   return -1;

@@ -148,10 +148,6 @@ bool TakeRedrawRequest() {
   return true;
 }
 
-void RequestRedraw() {
-  redrawRequested = 1;
-}
-
 void EndBySignal(int signalNumber) {
   SetAction(signalNumber, SIG_DFL, 0, false);
   Unblock(signalNumber);

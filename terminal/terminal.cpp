@@ -18,6 +18,7 @@
 #include <cstring>
 #include <exception>
 
+#include "console/terminal_type.h"
 #include "terminal/signals.h"
 #include "terminal/write_all.h"
 
@@ -190,8 +191,7 @@ void EnsureStandardDescriptors() {
 }
 
 bool TerminalCanBeDrawnOn() {
-  const char* term = std::getenv("TERM");
-  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+  return HasCursorAddressing(std::getenv("TERM"));
 }
 
 bool Utf8Locale() {

@@ -76,7 +76,7 @@ inline RunResult RunWithAnswers(std::vector<std::string> answers, bool debugMode
   for (int row = 1; row <= Screen::kRows; ++row) result.rows.push_back(screen.RowText(row));
   result.cursorRow = screen.CursorRow();
   result.cursorColumn = screen.CursorColumn();
-  result.bells = console.BellCount();
+  result.bells = display.bells;
   result.answersLeft = keyboard.Left();
   return result;
 }

@@ -86,9 +86,7 @@ TEST(Signals, AResizeIsOneRedrawRequest) {
     raise(SIGWINCH);
     if (!TakeRedrawRequest()) return ChildFailure("a request after SIGWINCH");
     if (TakeRedrawRequest()) return ChildFailure("taken once");
-    if (PendingSignal() != 0) return ChildFailure("a resize ends nothing");
-    RequestRedraw();
-    return TakeRedrawRequest() ? 0 : ChildFailure("RequestRedraw");
+    return PendingSignal() == 0 ? 0 : ChildFailure("a resize ends nothing");
   });
   EXPECT_TRUE(ExitedCleanly(status));
 }

@@ -4,6 +4,7 @@
 #include "terminal/terminal_display.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 
@@ -14,6 +15,12 @@
 
 namespace lbcv {
 namespace {
+
+// The signal a terminal sends when its size changes, through the program's handler.
+void ResizeSignal() {
+  InstallSignalHandlers();
+  raise(SIGWINCH);
+}
 
 // The text of a row of the virtual terminal, trailing blanks removed.
 std::string RowOf(const VirtualTerminal& terminal, int row) {
@@ -127,7 +134,7 @@ TEST_F(TerminalDisplayTest, ATooSmallTerminalAsksForRoomAndARedrawShowsTheScreen
   EXPECT_EQ(terminal_.TakeOutput(), "") << "the request is drawn once";
 
   terminal_.Resize(30, 100);
-  RequestRedraw();  // as SIGWINCH does
+  ResizeSignal();
   VirtualTerminal large(30, 100);
   large.Fill("?", -1, -1);
   display.Present(screen);
@@ -142,7 +149,7 @@ TEST_F(TerminalDisplayTest, AResizeRedrawsTheWholeScreen) {
   Screen screen = TitleScreen();
   TerminalDisplay display(terminal_.Slave(), true, true);
   Show(display, screen);
-  RequestRedraw();
+  ResizeSignal();
   VirtualTerminal afresh(25, 80);
   afresh.Fill("#", 2, 3);  // whatever the terminal made of its contents
   display.Present(screen);
