@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "console/utf8.h"
 #include "terminal/cp437.h"
 
 namespace lbcv {
@@ -34,20 +35,10 @@ int AnsiColour(int colour) {
 // well formed, not overlong, no surrogate, and not a C1 control (U+0080 to
 // U+009F, which a UTF-8 terminal may obey as a control, CSI included).
 bool IsPrintableUtf8Character(std::string_view text) {
-  if (text.size() < 2 || text.size() > 4) return false;
-  auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length != text.size()) return false;
-  std::uint32_t codePoint = lead & (0x7Fu >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return false;
-    codePoint = (codePoint << 6) | (next & 0x3Fu);
-  }
-  constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (codePoint < kSmallest[length] || codePoint > 0x10FFFF) return false;
-  if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return false;
-  return codePoint > 0x9F;
+  if (text.size() < 2) return false;
+  const Utf8Character character = DecodeCharacter(text);
+  return character.status == Utf8Character::Status::Complete && character.length == text.size() &&
+         character.codePoint > 0x9F;
 }
 
 // Builds one frame into `out`, keeping `shown` in step with every byte appended.
