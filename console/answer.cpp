@@ -4,26 +4,13 @@
 // characters in a file name are left as typed.
 #include "console/answer.h"
 
+#include "console/blanks.h"
+
 namespace lbcv {
 
 namespace {
 
-constexpr char kBlank = ' ';
 constexpr char kQuote = '"';
-
-char UpperLetter(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string_view SkipLeadingBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kBlank);
-  return first == std::string_view::npos ? std::string_view{} : text.substr(first);
-}
-
-std::string_view DropTrailingBlanks(std::string_view text) {
-  const std::size_t last = text.find_last_not_of(kBlank);
-  return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
-}
 
 }  // namespace
 

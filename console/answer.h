@@ -18,6 +18,10 @@ ConvertedAnswer ConvertAnswerLine(std::string_view line);
 
 // Only the letters a to z change.
 std::string UpperCase(std::string_view text);
+// The letter in upper case when it is a to z; any other byte as it is.
+inline char UpperLetter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 // Letter search: the upper-cased answer holds the letter anywhere.
 bool AnswerContains(std::string_view answer, char upperLetter);
 // Exact comparison: the upper-cased answer is exactly the one letter.

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "convert/blanks.h"
+#include "console/blanks.h"
 #include "convert/record_layout.h"
 #include "convert/short_copy.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "console/numeric_reading.h"
-#include "convert/blanks.h"
+#include "console/blanks.h"
 #include "convert/record_layout.h"
 
 namespace lbcv {

@@ -2,6 +2,7 @@
 #include "driver/command_line.h"
 
 #include "console/answer.h"
+#include "console/blanks.h"
 
 namespace lbcv {
 
@@ -11,9 +12,7 @@ std::string CommandLineText(int argc, const char* const* argv) {
     if (i > 1) joined += ' ';
     joined += argv[i];
   }
-  const auto first = joined.find_first_not_of(' ');
-  return UpperCase(first == std::string::npos ? std::string_view{}
-                                              : std::string_view(joined).substr(first));
+  return UpperCase(SkipLeadingBlanks(joined));
 }
 
 bool DebugModeRequested(std::string_view commandLineText) {

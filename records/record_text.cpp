@@ -2,6 +2,7 @@
 // padding removed, and each output form's escaping.
 #include "records/record_text.h"
 
+#include "console/blanks.h"
 #include "convert/record_layout.h"
 
 namespace lbcv::records {
@@ -9,17 +10,6 @@ namespace lbcv::records {
 namespace rl = record_layout;
 
 namespace {
-
-std::string_view WithoutTrailingBlanks(std::string_view text) {
-  const std::size_t last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
-}
-
-std::string_view WithoutBlanks(std::string_view text) {
-  text = WithoutTrailingBlanks(text);
-  const std::size_t first = text.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string_view{} : text.substr(first);
-}
 
 void AppendReadable(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -61,15 +51,15 @@ void AppendCsvField(std::string& out, std::string_view text) {
 
 RecordFields SplitRecord(std::string_view record, const RecordLayout& layout) {
   RecordFields fields;
-  fields.sequence = WithoutBlanks(record.substr(rl::kSequencePosition - 1, rl::kSequenceWidth));
-  fields.zip = WithoutTrailingBlanks(record.substr(rl::kZipPosition - 1, rl::kZipWidth));
+  fields.sequence = TrimBlanks(record.substr(rl::kSequencePosition - 1, rl::kSequenceWidth));
+  fields.zip = DropTrailingBlanks(record.substr(rl::kZipPosition - 1, rl::kZipWidth));
   fields.flag = record[rl::kFlagPosition - 1];
   const auto width = static_cast<std::size_t>(layout.maxLineLength);
   for (int line = 1; line <= rl::kLinesPerLabel; ++line) {
     // The line's text starts right behind its group separator.
     const auto start = static_cast<std::size_t>(rl::LineFieldPosition(line, layout.maxLineLength));
     fields.lines[static_cast<std::size_t>(line - 1)] =
-        WithoutTrailingBlanks(record.substr(start, width));
+        DropTrailingBlanks(record.substr(start, width));
   }
   return fields;
 }
