@@ -16,13 +16,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "bytes/byte_scan.h"
 
 namespace lbcv {
 
@@ -31,7 +30,6 @@ static_assert(sizeof(off_t) == 8, "file lengths must be 64-bit");
 namespace {
 
 constexpr std::size_t kLongestLine = LineStore::kLongestLine;
-constexpr char kEndOfData = ChannelTable::kEndOfData;
 
 enum class Operation { OpenInput, OpenOutput, Transfer };
 
@@ -85,65 +83,6 @@ bool DirectoryExists(SystemCalls& system, const std::string& path) {
   const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
   struct stat info {};
   return system.Stat(directory.c_str(), info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool IsSpecial(char byte) {
-  return byte == 0 || byte == '\n' || byte == '\r' || byte == kEndOfData;
-}
-
-// The first byte in [next, end) that a line must look at (NUL, LF, CR, 26), or end.
-const char* FindSpecial(const char* next, const char* end) {
-#if defined(__SSE2__)
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i lineFeed = _mm_set1_epi8('\n');
-  const __m128i carriageReturn = _mm_set1_epi8('\r');
-  const __m128i endOfData = _mm_set1_epi8(kEndOfData);
-  while (end - next >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
-    const __m128i hits = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, lineFeed)),
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, endOfData)));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    if (mask != 0) return next + __builtin_ctz(mask);
-    next += 16;
-  }
-#endif
-  while (next != end && !IsSpecial(*next)) ++next;
-  return next;
-}
-
-// The special bytes among the 64 at block, bit i for block[i]: the CRs, the
-// LFs, and the NULs and characters 26.
-struct SpecialMasks {
-  std::uint64_t carriageReturns;
-  std::uint64_t lineFeeds;
-  std::uint64_t others;
-};
-
-SpecialMasks FindSpecialMasks(const char* block) {
-  SpecialMasks masks{0, 0, 0};
-#if defined(__SSE2__)
-  const auto mask = [](__m128i hits) {
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)));
-  };
-  for (int part = 0; part < 4; ++part) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
-    const int shift = 16 * part;
-    masks.carriageReturns |= mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))) << shift;
-    masks.lineFeeds |= mask(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))) << shift;
-    masks.others |= mask(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()),
-                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kEndOfData))))
-                    << shift;
-  }
-#else
-  for (unsigned i = 0; i < 64; ++i) {
-    const std::uint64_t bit = std::uint64_t{1} << i;
-    masks.carriageReturns |= block[i] == '\r' ? bit : 0;
-    masks.lineFeeds |= block[i] == '\n' ? bit : 0;
-    masks.others |= block[i] == 0 || block[i] == kEndOfData ? bit : 0;
-  }
-#endif
-  return masks;
 }
 
 // Adds kept characters to the line being put into the store, refusing a line
@@ -310,7 +249,7 @@ bool ChannelTable::ReadPlainLines(int channel, std::span<std::string_view> lines
   for (const char* block = first; block < end; block += 64) {
     const std::uint64_t held =
         end - block < 64 ? (std::uint64_t{1} << (end - block)) - 1 : ~std::uint64_t{0};
-    const SpecialMasks masks = FindSpecialMasks(block);
+    const LineByteMasks masks = ByteScan::LineBytesOf64(block);
     std::uint64_t carriageReturns = masks.carriageReturns & held;
     // Where plain lines cannot go on: a NUL or a 26, an LF that follows no CR,
     // a CR that no LF follows.
@@ -321,7 +260,7 @@ bool ChannelTable::ReadPlainLines(int channel, std::span<std::string_view> lines
     // CR at the last byte has its LF looked at in the next block, or below.)
     if (strays != 0) carriageReturns &= ((strays & (~strays + 1)) - 1) >> 1;
     while (carriageReturns != 0) {
-      const char* lineEnd = block + __builtin_ctzll(carriageReturns);
+      const char* lineEnd = block + std::countr_zero(carriageReturns);
       carriageReturns &= carriageReturns - 1;
       lines[found] = {next, static_cast<std::size_t>(lineEnd - next)};
       next = lineEnd + 2;
@@ -352,7 +291,7 @@ std::string_view ChannelTable::ReadLine(int channel, LineStore& store) {
   do {
     const char* next = input.buffer.get() + input.position;
     const char* end = input.buffer.get() + input.count;
-    const char* special = FindSpecial(next, end);
+    const char* special = ByteScan::FindLineByte(next, end);
     if (special != next) {
       const auto plain = static_cast<std::size_t>(special - next);
       Keep(store, length, next, plain);

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bytes/line_bytes.h"
 #include "console/failure.h"
 #include "files/line_store.h"
 #include "files/system_calls.h"
@@ -25,9 +26,6 @@ class ChannelTable {
  public:
   static constexpr int kInputChannel = 1;
   static constexpr int kOutputChannel = 2;
-  // Character 26 ends the data of an input file.
-  static constexpr char kEndOfData = 26;
-
   // Large enough that the system calls cost little next to the work on the bytes.
   static constexpr std::size_t kDefaultBlockSize = 256 * 1024;
 
