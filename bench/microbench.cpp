@@ -138,13 +138,14 @@ void BM_ReadPlainLines(benchmark::State& state) {
       passBytes = 0;
       channels.Rewind(kInput);
     }
-    std::string_view text;
-    if (!channels.ReadPlainLines(kInput, lines, text)) {
-      store.Clear();
-      for (std::string_view& line : lines) line = channels.ReadLine(kInput, store);
+    store.Clear();
+    for (std::size_t read = 0; read < lines.size();) {
+      const LineBatch batch =
+          channels.ReadLines(kInput, std::span(lines).subspan(read), store, [](std::size_t) {});
+      read += batch.lines;
+      passBytes += batch.characters;
     }
     benchmark::DoNotOptimize(lines.data());
-    for (std::string_view line : lines) passBytes += static_cast<std::int64_t>(line.size());
     ++labels;
   }
   channels.CloseAllChannels();

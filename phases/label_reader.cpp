@@ -40,9 +40,9 @@ bool TrailerStartsAt(std::string_view line, std::size_t at) {
 }
 
 // Row 9 before lines are read: it shows the number of the last of them.
-void CountInputLines(ProgramState& state, int count) {
-  state.Screen.Step(count);
-  state.InputLineCount += count;
+void CountInputLines(ProgramState& state, std::size_t count) {
+  state.Screen.Step(static_cast<int>(count));
+  state.InputLineCount += static_cast<std::int64_t>(count);
   state.Screen.PrintFormattedAt(kInputLineSlot, 9, 5, kInputLineRow, state.InputLineCount);
 }
 
@@ -81,27 +81,19 @@ void ReadLabel(ProgramState& state) {
   // the other elements are never filled, and the characters of the last label
   // are forgotten.
   state.LabelText.Clear();
-  // The label's characters, each line followed by a CR or a NUL: one search
-  // over them tests each line for the trailer, as no trailer word reaches
-  // across either character.
-  std::string_view text;
+  // The lines still to read are read at once when they are plain, the usual
+  // case; the screen then shows what it would after the last of them was read
+  // one by one. The text of a batch tests each of its lines for the trailer.
   const std::span<std::string_view> lines(&state.LabelLines[1], kLinesPerLabel);
-  if (channels.ReadPlainLines(ChannelTable::kInputChannel, lines, text)) {
-    // Eight plain lines in one go; the screen shows what it would after the
-    // last of them was read one by one.
-    CountInputLines(state, kLinesPerLabel);
-    state.BytesProcessed += static_cast<std::int64_t>(text.size()) - 2 * kLinesPerLabel;
+  for (std::size_t read = 0; read < lines.size();) {
+    const LineBatch batch =
+        channels.ReadLines(ChannelTable::kInputChannel, lines.subspan(read), state.LabelText,
+                           [&state](std::size_t count) { CountInputLines(state, count); });
+    read += batch.lines;
+    state.BytesProcessed += batch.characters;
     ShowPercentProcessed(state);
-  } else {
-    for (std::string_view& line : lines) {
-      CountInputLines(state, 1);
-      line = channels.ReadLine(ChannelTable::kInputChannel, state.LabelText);
-      state.BytesProcessed += static_cast<std::int64_t>(line.size());
-      ShowPercentProcessed(state);
-    }
-    text = state.LabelText.Text();
+    if (HoldsTrailerLine(batch.text)) state.EndOfLabels = true;
   }
-  if (HoldsTrailerLine(text)) state.EndOfLabels = true;
 }
 
 }  // namespace lbcv
