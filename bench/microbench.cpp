@@ -1,7 +1,8 @@
 // Google Benchmark of the work a conversion does for every line and every label:
 // cutting the input into lines, formatting the progress counts and the percentage,
-// finding the ZIP field, building the header and composing the record. A slowdown in
-// one of them shows here before it shows in the whole-file benchmark.
+// finding the ZIP field, building the header and composing the record, and the byte
+// scans under them, in each implementation this host runs. A slowdown in one of them
+// shows here before it shows in the whole-file benchmark.
 //
 // Each case checks its result once after timing and reports an error when it is wrong,
 // so that a fast but broken piece cannot pass as an improvement.
@@ -9,12 +10,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 
+#include "bytes/byte_scan.h"
 #include "console/format_template.h"
 #include "convert/label_lines.h"
 #include "convert/record_composition.h"
@@ -135,13 +138,14 @@ void BM_ReadPlainLines(benchmark::State& state) {
       passBytes = 0;
       channels.Rewind(kInput);
     }
-    std::string_view text;
-    if (!channels.ReadPlainLines(kInput, lines, text)) {
-      store.Clear();
-      for (std::string_view& line : lines) line = channels.ReadLine(kInput, store);
+    store.Clear();
+    for (std::size_t read = 0; read < lines.size();) {
+      const LineBatch batch =
+          channels.ReadLines(kInput, std::span(lines).subspan(read), store, [](std::size_t) {});
+      read += batch.lines;
+      passBytes += batch.characters;
     }
     benchmark::DoNotOptimize(lines.data());
-    for (std::string_view line : lines) passBytes += static_cast<std::int64_t>(line.size());
     ++labels;
   }
   channels.CloseAllChannels();
@@ -218,6 +222,125 @@ void BM_ComposeRecord(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(record.size()));
 }
 BENCHMARK(BM_ComposeRecord);
+
+// The byte scans over 4 KiB of label text, as the reading and the record rules meet
+// it. Each pass sums what the scan found; the sum must be that of a byte loop.
+constexpr std::size_t kScanSpan = 4096;
+
+const std::string& ScanText() {
+  static const std::string text = [] {
+    std::string bytes;
+    while (bytes.size() < kScanSpan + kLinePadding) {
+      bytes += "MARY K JOHNSON\r\nLABEL CO, C:\\X\r\nSALT LAKE CITY, UT 84101-1234\r\n\r\n";
+    }
+    return bytes;
+  }();
+  return text;
+}
+
+template <typename Pass>
+void TimeScan(benchmark::State& state, Pass pass, std::uint64_t expected) {
+  std::uint64_t sum = 0;
+  for (auto _ : state) {
+    sum = pass(ScanText().data());
+    benchmark::DoNotOptimize(sum);
+  }
+  if (sum != expected) state.SkipWithError("the scan's answers are not the byte loop's");
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kScanSpan));
+}
+
+std::uint64_t CountOf(std::string_view bytes) {
+  const std::string_view text(ScanText().data(), kScanSpan);
+  return static_cast<std::uint64_t>(std::count_if(text.begin(), text.end(), [bytes](char c) {
+    return bytes.find(c) != std::string_view::npos;
+  }));
+}
+
+template <typename Scan>
+void BM_FindLineByte(benchmark::State& state) {
+  TimeScan(
+      state,
+      [](const char* text) {
+        std::uint64_t found = 0;
+        const char* next = Scan::FindLineByte(text, text + kScanSpan);
+        while (next != text + kScanSpan) {
+          ++found;
+          next = Scan::FindLineByte(next + 1, text + kScanSpan);
+        }
+        return found;
+      },
+      CountOf(std::string_view("\r\n", 2)));
+}
+
+template <typename Scan>
+void BM_LineBytesOf64(benchmark::State& state) {
+  TimeScan(
+      state,
+      [](const char* text) {
+        std::uint64_t found = 0;
+        for (std::size_t at = 0; at < kScanSpan; at += 64) {
+          const LineByteMasks masks = Scan::LineBytesOf64(text + at);
+          found += static_cast<std::uint64_t>(std::popcount(masks.carriageReturns) +
+                                              std::popcount(masks.lineFeeds));
+        }
+        return found;
+      },
+      CountOf(std::string_view("\r\n", 2)));
+}
+
+template <typename Scan>
+void BM_TrailerStarts(benchmark::State& state) {
+  TimeScan(
+      state,
+      [](const char* text) {
+        std::uint64_t found = 0;
+        for (std::size_t at = 0; at < kScanSpan; at += 16) {
+          found += static_cast<std::uint64_t>(std::popcount(Scan::TrailerStarts(text + at)));
+        }
+        return found;
+      },
+      [] {
+        // The text's trailer words are all upper case.
+        std::uint64_t expected = 0;
+        for (std::size_t at = 0; at < kScanSpan; ++at) {
+          const std::string_view rest = std::string_view(ScanText()).substr(at);
+          if (rest.starts_with(":\\") || rest.starts_with("LAB")) ++expected;
+        }
+        return expected;
+      }());
+}
+
+template <typename Scan>
+void BM_LastBlankOf16(benchmark::State& state) {
+  TimeScan(
+      state,
+      [](const char* text) {
+        std::uint64_t found = 0;
+        for (std::size_t at = 0; at < kScanSpan; at += 16) {
+          found += static_cast<std::uint64_t>(Scan::LastBlankOf16(text + at) + 1);
+        }
+        return found;
+      },
+      [] {
+        std::uint64_t expected = 0;
+        for (std::size_t at = 0; at < kScanSpan; at += 16) {
+          const std::string_view chunk(ScanText().data() + at, 16);
+          const std::size_t blank = chunk.rfind(' ');
+          expected += blank == std::string_view::npos ? 0 : blank + 1;
+        }
+        return expected;
+      }());
+}
+
+#define LBCV_SCAN_BENCHMARKS(Scan)            \
+  BENCHMARK_TEMPLATE(BM_FindLineByte, Scan);  \
+  BENCHMARK_TEMPLATE(BM_LineBytesOf64, Scan); \
+  BENCHMARK_TEMPLATE(BM_TrailerStarts, Scan); \
+  BENCHMARK_TEMPLATE(BM_LastBlankOf16, Scan)
+LBCV_SCAN_BENCHMARKS(PortableScan);
+#if defined(__SSE2__)
+LBCV_SCAN_BENCHMARKS(Sse2Scan);
+#endif
 
 }  // namespace
 }  // namespace lbcv

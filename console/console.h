@@ -84,6 +84,8 @@ class Console {
     steps_ += count;
     if (steps_ >= kStepsPerClockLook) SlowStep();
   }
+  // The same inside one long step, such as a line read over many blocks.
+  void Pace() { SlowStep(); }
 
   // Brings the display up to date (before a wait, at an ending).
   void Present();

@@ -63,7 +63,7 @@ void ComposeRecord(char* OutputRecord, std::string_view RecordHeader,
   std::memcpy(out, RecordHeader.data(), layout::kHeaderLength);
   out += layout::kHeaderLength;
   // Blanks over the whole body first: one fill instead of one per line.
-  FillBlanks(out, layout::kLinesPerLabel * (width + 1));
+  std::memset(out, ' ', layout::kLinesPerLabel * (width + 1));
   for (int line = 1; line <= layout::kLinesPerLabel; ++line) {
     const std::string_view text = LabelLines[static_cast<std::size_t>(line)];
     *out++ = layout::kGroupSeparator;

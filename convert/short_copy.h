@@ -1,8 +1,7 @@
-// Copies of the few characters a label line or a header field holds, and the
-// blanks of a record, made without a call: a label has a dozen of them.
+// Copies of the few characters a label line or a header field holds, made
+// without a call: a label has a dozen of them, mostly shorter than 16, where
+// a call of memcpy with a length known only at run time costs more than the copy.
 #pragma once
-
-#include <emmintrin.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -22,12 +21,17 @@ inline void CopyTwoBlocks(char* target, const char* source, std::size_t count) {
   std::memcpy(target + count - sizeof(Block), &tail, sizeof(Block));
 }
 
+// Sixteen bytes, moved as one where the processor has 16-byte moves.
+struct Block16 {
+  std::uint64_t words[2];
+};
+
 // Copies count bytes from source to target (not overlapping).
 inline void CopyShort(char* target, const char* source, std::size_t count) {
   if (count > 32) {
     std::memcpy(target, source, count);
   } else if (count >= 16) {
-    CopyTwoBlocks<__m128i>(target, source, count);
+    CopyTwoBlocks<Block16>(target, source, count);
   } else if (count >= 8) {
     CopyTwoBlocks<std::uint64_t>(target, source, count);
   } else if (count >= 4) {
@@ -37,19 +41,6 @@ inline void CopyShort(char* target, const char* source, std::size_t count) {
     target[count / 2] = source[count / 2];
     target[count - 1] = source[count - 1];
   }
-}
-
-// Fills count bytes with blanks, 16 at a time; the last 16 may overlap the ones before.
-inline void FillBlanks(char* target, std::size_t count) {
-  if (count < 16) {
-    std::memset(target, ' ', count);
-    return;
-  }
-  const __m128i blanks = _mm_set1_epi8(' ');
-  for (std::size_t at = 0; at + 16 < count; at += 16) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + at), blanks);
-  }
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(target + count - 16), blanks);
 }
 
 }  // namespace lbcv

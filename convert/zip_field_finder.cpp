@@ -2,12 +2,11 @@
 // ZIP field, its last word.
 #include "convert/zip_field_finder.h"
 
-#include <emmintrin.h>
-
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
+#include "bytes/byte_scan.h"
 #include "console/numeric_reading.h"
 #include "console/blanks.h"
 #include "convert/record_layout.h"
@@ -43,11 +42,8 @@ bool Qualifies(std::string_view ending) {
 // are searched at once: a ZIP code and the blank before it lie among them.
 std::size_t LastBlank(std::string_view text) {
   if (text.size() >= 16) {
-    const __m128i last16 =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + text.size() - 16));
-    const auto blanks =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(last16, _mm_set1_epi8(' '))));
-    if (blanks != 0) return text.size() - 16 + static_cast<std::size_t>(31 - __builtin_clz(blanks));
+    const int blank = ByteScan::LastBlankOf16(text.data() + text.size() - 16);
+    if (blank >= 0) return text.size() - 16 + static_cast<std::size_t>(blank);
     text.remove_suffix(16);
   }
   return text.rfind(' ');

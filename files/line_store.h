@@ -11,13 +11,9 @@
 #include <memory>
 #include <string_view>
 
-namespace lbcv {
+#include "bytes/line_bytes.h"
 
-// Every line a channel gives, whether it lies in the channel's input buffer or
-// in a line store, is followed by at least this many bytes that may be read
-// (what they hold does not matter), so that the work on a line can take whole
-// blocks of 16 or 32 bytes without testing for its end first.
-inline constexpr std::size_t kLinePadding = 64;
+namespace lbcv {
 
 class LineStore {
  public:

@@ -36,6 +36,16 @@ class SystemCalls {
   virtual const char* Environment(const char* name);
 };
 
+// Which file a name or a descriptor stands for: two names of one file, or a
+// file renamed meanwhile, have the same identity.
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+
+  static FileIdentity Of(const struct stat& info) { return {info.st_dev, info.st_ino}; }
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // The one real system, shared by the whole program.
 SystemCalls& RealSystemCalls();
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "console/answer.h"
@@ -43,9 +44,9 @@ void AutosetScan(ProgramState& state) {
 
   // Row 17 before lines are read (it shows the number of the last of them),
   // row 18 once they are.
-  const auto countLines = [&](int count) {
-    screen.Step(count);
-    state.InputLineCount += count;
+  const auto countLines = [&](std::size_t count) {
+    screen.Step(static_cast<int>(count));
+    state.InputLineCount += static_cast<std::int64_t>(count);
     screen.PrintFormattedAt(kLineSlot, 17, 5, kLineRow, state.InputLineCount);
     screen.PrintFormattedAt(kLabelSlot, 17, 40, kLabelRow,
                             static_cast<double>(state.InputLineCount / 8));
@@ -64,18 +65,13 @@ void AutosetScan(ProgramState& state) {
   while (!channels.AtEnd(input)) {
     // Plain lines are taken eight at a time; the rows then show what they
     // would after the last of them was read one by one.
-    std::string_view text;
-    if (channels.ReadPlainLines(input, lines, text)) {
-      countLines(kLinesAtOnce);
-      std::size_t longest = 0;
-      for (std::string_view line : lines) longest = std::max(longest, line.size());
-      countCharacters(static_cast<std::int64_t>(text.size()) - 2 * kLinesAtOnce, longest);
-      continue;
-    }
-    countLines(1);
     store.Clear();
-    const std::string_view line = channels.ReadLine(input, store);
-    countCharacters(static_cast<std::int64_t>(line.size()), line.size());
+    const LineBatch batch = channels.ReadLines(input, lines, store, countLines);
+    std::size_t longest = 0;
+    for (std::string_view line : std::span(lines).first(batch.lines)) {
+      longest = std::max(longest, line.size());
+    }
+    countCharacters(batch.characters, longest);
   }
   // The same open file back at its start: a file renamed or replaced meanwhile
   // cannot take its place.

@@ -2,10 +2,10 @@
 // deferred figures: a million labels must not cost a million screen updates.
 #include "phases/label_reader.h"
 
-#include <emmintrin.h>
-
+#include <bit>
 #include <span>
 
+#include "bytes/byte_scan.h"
 #include "console/format_template.h"
 #include "convert/record_layout.h"
 
@@ -40,9 +40,9 @@ bool TrailerStartsAt(std::string_view line, std::size_t at) {
 }
 
 // Row 9 before lines are read: it shows the number of the last of them.
-void CountInputLines(ProgramState& state, int count) {
-  state.Screen.Step(count);
-  state.InputLineCount += count;
+void CountInputLines(ProgramState& state, std::size_t count) {
+  state.Screen.Step(static_cast<int>(count));
+  state.InputLineCount += static_cast<std::int64_t>(count);
   state.Screen.PrintFormattedAt(kInputLineSlot, 9, 5, kInputLineRow, state.InputLineCount);
 }
 
@@ -57,26 +57,14 @@ void ShowPercentProcessed(ProgramState& state) {
 
 // Every label's text passes here, 16 positions at a time. A trailer starts
 // where ":\" or "LAB" (in any case) starts; few addresses hold either, so
-// the full test runs at few positions. The loads reach into the text's padding.
+// the full test runs at few positions. The scan reaches into the text's padding.
 bool HoldsTrailerLine(std::string_view text) {
   static_assert(kLinePadding >= 18);
-  const __m128i caseBit = _mm_set1_epi8(0x20);
-  const auto lowered = [&](__m128i bytes) { return _mm_or_si128(bytes, caseBit); };
-  const auto equal = [](__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
   for (std::size_t start = 0; start + 1 < text.size(); start += 16) {
-    const auto load = [chunk = text.data() + start](int offset) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + offset));
-    };
-    const __m128i first = load(0);
-    const __m128i second = load(1);
-    const __m128i colonBackslash = _mm_and_si128(equal(first, ':'), equal(second, '\\'));
-    const __m128i lab =
-        _mm_and_si128(_mm_and_si128(equal(lowered(first), 'l'), equal(lowered(second), 'a')),
-                      equal(lowered(load(2)), 'b'));
-    auto candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(colonBackslash, lab)));
+    unsigned candidates = ByteScan::TrailerStarts(text.data() + start);
     if (text.size() - start < 16) candidates &= (1U << (text.size() - start)) - 1;
     while (candidates != 0) {
-      const std::size_t at = start + static_cast<std::size_t>(__builtin_ctz(candidates));
+      const std::size_t at = start + static_cast<std::size_t>(std::countr_zero(candidates));
       if (TrailerStartsAt(text, at)) return true;
       candidates &= candidates - 1;
     }
@@ -93,27 +81,19 @@ void ReadLabel(ProgramState& state) {
   // the other elements are never filled, and the characters of the last label
   // are forgotten.
   state.LabelText.Clear();
-  // The label's characters, each line followed by a CR or a NUL: one search
-  // over them tests each line for the trailer, as no trailer word reaches
-  // across either character.
-  std::string_view text;
+  // The lines still to read are read at once when they are plain, the usual
+  // case; the screen then shows what it would after the last of them was read
+  // one by one. The text of a batch tests each of its lines for the trailer.
   const std::span<std::string_view> lines(&state.LabelLines[1], kLinesPerLabel);
-  if (channels.ReadPlainLines(ChannelTable::kInputChannel, lines, text)) {
-    // Eight plain lines in one go; the screen shows what it would after the
-    // last of them was read one by one.
-    CountInputLines(state, kLinesPerLabel);
-    state.BytesProcessed += static_cast<std::int64_t>(text.size()) - 2 * kLinesPerLabel;
+  for (std::size_t read = 0; read < lines.size();) {
+    const LineBatch batch =
+        channels.ReadLines(ChannelTable::kInputChannel, lines.subspan(read), state.LabelText,
+                           [&state](std::size_t count) { CountInputLines(state, count); });
+    read += batch.lines;
+    state.BytesProcessed += batch.characters;
     ShowPercentProcessed(state);
-  } else {
-    for (std::string_view& line : lines) {
-      CountInputLines(state, 1);
-      line = channels.ReadLine(ChannelTable::kInputChannel, state.LabelText);
-      state.BytesProcessed += static_cast<std::int64_t>(line.size());
-      ShowPercentProcessed(state);
-    }
-    text = state.LabelText.Text();
+    if (HoldsTrailerLine(batch.text)) state.EndOfLabels = true;
   }
-  if (HoldsTrailerLine(text)) state.EndOfLabels = true;
 }
 
 }  // namespace lbcv

@@ -8,15 +8,34 @@
 #include "console/console.h"
 #include "convert/label_lines.h"
 #include "files/channels.h"
+#include "files/input_channel.h"
 #include "files/line_store.h"
 
 namespace lbcv {
 
+// The console paces the block reads of the input: one line can take any
+// number of blocks, and the frames and the interrupt key keep up all along.
+class ConsoleReadPacing final : public BlockReadPacing {
+ public:
+  explicit ConsoleReadPacing(Console& console) : console_(console) {}
+  void BeforeBlockRead() override { console_.Pace(); }
+
+ private:
+  Console& console_;
+};
+
 struct ProgramState {
-  ProgramState(Console& console, ChannelTable& channels) : Screen(console), Channels(channels) {}
+  ProgramState(Console& console, ChannelTable& channels)
+      : Screen(console), Channels(channels), ReadPacing(console) {
+    Channels.PaceReadsBy(&ReadPacing);
+  }
+  ~ProgramState() { Channels.PaceReadsBy(nullptr); }
+  ProgramState(const ProgramState&) = delete;
+  ProgramState& operator=(const ProgramState&) = delete;
 
   Console& Screen;
   ChannelTable& Channels;
+  ConsoleReadPacing ReadPacing;
 
   LabelLineArray LabelLines{};
   LineStore LabelText{8};  // the characters of LabelLines 1 to 8

@@ -52,11 +52,11 @@ void WriteRecord(ProgramState& state) {
       RaiseFailure(FailureCode::IllegalFunctionCall);
   }
   const std::int64_t recordLength = record_layout::RecordLength(state.MaxLineLength);
-  state.Channels.WriteText(ChannelTable::kOutputChannel, static_cast<std::size_t>(recordLength),
-                           state.DebugMode, [&state](char* record) {
-                             ComposeRecord(record, state.RecordHeader, state.LabelLines,
-                                           state.MaxLineLength);
-                           });
+  ChannelTable& channels = state.Channels;
+  char* record =
+      channels.ReserveText(ChannelTable::kOutputChannel, static_cast<std::size_t>(recordLength));
+  ComposeRecord(record, state.RecordHeader, state.LabelLines, state.MaxLineLength);
+  channels.CommitText(ChannelTable::kOutputChannel, state.DebugMode);
 
   if (recordLength != state.RecordSize) {
     // Every record of a run has the same length: the hint is built once.

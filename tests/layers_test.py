@@ -14,12 +14,13 @@ import tempfile
 
 # Folder -> the folders below it that it may use. From the bottom up.
 LAYERS = {
+    "bytes": [],
     "console": [],
     "terminal": ["console"],
-    "files": ["console"],
-    "convert": ["console"],
-    "phases": ["console", "files", "convert"],
-    "driver": ["console", "terminal", "files", "convert", "phases"],
+    "files": ["bytes", "console"],
+    "convert": ["bytes", "console"],
+    "phases": ["bytes", "console", "files", "convert"],
+    "driver": ["bytes", "console", "terminal", "files", "convert", "phases"],
     "records": ["console", "convert"],
 }
 

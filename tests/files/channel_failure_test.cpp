@@ -279,6 +279,7 @@ TEST(ChannelFailure, OperationsInTheWrongModeOrOnAClosedNumber) {
   EXPECT_EQ(FailureOf([&] { channels.AtEnd(kOut); }), F::BadFileMode);
   EXPECT_EQ(FailureOf([&] { channels.Rewind(kOut); }), F::BadFileMode);
   EXPECT_EQ(FailureOf([&] { channels.WriteText(kIn, "x", false); }), F::BadFileMode);
+  EXPECT_EQ(FailureOf([&] { channels.ReserveText(kIn, 1); }), F::BadFileMode);
   EXPECT_EQ(FailureOf([&] { channels.OpenForInput(scratch.File("labels.prn"), kIn); }),
             F::FileAlreadyOpen);
   EXPECT_EQ(FailureOf([&] { channels.OpenForOutput(scratch.File("other.dat"), kOut); }),
@@ -289,6 +290,7 @@ TEST(ChannelFailure, OperationsInTheWrongModeOrOnAClosedNumber) {
     EXPECT_EQ(FailureOf([&] { channels.AtEnd(channel); }), F::BadFileNameOrNumber);
     EXPECT_EQ(FailureOf([&] { channels.ChannelLength(channel); }), F::BadFileNameOrNumber);
     EXPECT_EQ(FailureOf([&] { channels.WriteText(channel, "x", false); }), F::BadFileNameOrNumber);
+    EXPECT_EQ(FailureOf([&] { channels.ReserveText(channel, 1); }), F::BadFileNameOrNumber);
     EXPECT_EQ(FailureOf([&] { channels.Rewind(channel); }), F::BadFileNameOrNumber);
     EXPECT_EQ(FailureOf([&] { channels.CloseChannel(channel); }), std::nullopt);
   }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -168,8 +169,9 @@ TEST(ChannelRead, RandomFilesReadTheSameAtEveryBlockSize) {
 
 // The same file read as the label reader reads it: groups of lines at once
 // where they are plain, line by line into a store where they are not.
+// `together` counts the groups of more than one line read at once.
 std::vector<std::string> GroupTranscript(const std::string& path, std::size_t blockSize,
-                                         std::size_t groupSize) {
+                                         std::size_t groupSize, int& together) {
   FaultySystem system;
   ChannelTable channels(system, blockSize);
   channels.OpenForInput(path, kIn);
@@ -177,22 +179,31 @@ std::vector<std::string> GroupTranscript(const std::string& path, std::size_t bl
   std::vector<std::string_view> group(groupSize);
   LineStore store(1);
   while (channels.AtEnd(kIn) == 0) {
-    std::string_view text;
-    if (channels.ReadPlainLines(kIn, group, text)) {
-      std::string joined;
-      for (std::string_view line : group) {
-        transcript.emplace_back(line);
-        joined += std::string(line) + "\r\n";
-      }
-      EXPECT_EQ(text, joined) << "the text of a group is its lines with their CR LF";
-      continue;
-    }
     store.Clear();
-    std::string_view line;
-    auto failure = FailureOf([&] { line = channels.ReadLine(kIn, store); });
-    transcript.push_back(failure ? "failure " + std::to_string(static_cast<int>(*failure))
-                                 : std::string(line));
-    if (failure) break;
+    std::vector<std::size_t> announced;
+    LineBatch batch{};
+    auto failure = FailureOf([&] {
+      batch = channels.ReadLines(kIn, group, store,
+                                 [&](std::size_t count) { announced.push_back(count); });
+    });
+    if (failure) {
+      transcript.push_back("failure " + std::to_string(static_cast<int>(*failure)));
+      break;
+    }
+    EXPECT_EQ(announced, std::vector<std::size_t>{batch.lines}) << "told once, before reading";
+    std::string joined;
+    std::int64_t characters = 0;
+    for (std::string_view line : std::span(group).first(batch.lines)) {
+      transcript.emplace_back(line);
+      joined += std::string(line) + "\r\n";
+      characters += static_cast<std::int64_t>(line.size());
+    }
+    EXPECT_EQ(batch.characters, characters);
+    if (batch.lines > 1) ++together;
+    // A group read at once is its lines with their CR LF; a line read alone is itself.
+    if (batch.text != group[0]) {
+      EXPECT_EQ(batch.text, joined) << "the text of a group is its lines with their CR LF";
+    }
   }
   return transcript;
 }
@@ -205,6 +216,7 @@ TEST(ChannelRead, PlainLinesReadTogetherAsOneByOne) {
   std::mt19937 generator(20261222);
   const std::string ends[] = {"\r\n", "\r\n", "\r\n", "\r\n",    "\r\n",
                               "\r\n", "\r",   "\n",   "\0\r\n"s, "\032"};
+  int together = 0;
   for (int round = 0; round < 200; ++round) {
     std::string bytes;
     const int lines = std::uniform_int_distribution<int>(0, 40)(generator);
@@ -219,13 +231,15 @@ TEST(ChannelRead, PlainLinesReadTogetherAsOneByOne) {
     const auto expected = Transcript(path, ChannelTable::kDefaultBlockSize, SIZE_MAX);
     for (std::size_t blockSize : {1u, 7u, 16u, 17u, 64u, 100u}) {
       for (std::size_t groupSize : {1u, 3u, 8u}) {
-        ASSERT_EQ(GroupTranscript(path, blockSize, groupSize), expected)
+        ASSERT_EQ(GroupTranscript(path, blockSize, groupSize, together), expected)
             << "block size " << blockSize << ", groups of " << groupSize << ", round " << round;
       }
     }
-    ASSERT_EQ(GroupTranscript(path, ChannelTable::kDefaultBlockSize, 8), expected)
+    ASSERT_EQ(GroupTranscript(path, ChannelTable::kDefaultBlockSize, 8, together), expected)
         << "round " << round;
   }
+  // Most of the lines are plain: most groups must have been read at once.
+  EXPECT_GT(together, 1000);
 }
 
 // The label reader asks for the length with every line: that must cost no

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "bytes/line_bytes.h"
 #include "convert/label_lines.h"
-#include "files/line_store.h"
 
 namespace lbcv::testing {
 

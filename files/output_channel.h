@@ -1,0 +1,89 @@
+// An output channel: the file receives exactly the bytes written to it.
+//
+// The old contents of an existing file are discarded only when the channel
+// first hands bytes to the file system, so that a refused or abandoned run
+// leaves the old file alone until then. The ends of the written pieces (the
+// records) are remembered, so that a full disk leaves only whole records.
+//
+// A failure of the file system closes the channel, then raises the failure.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/system_calls.h"
+
+namespace lbcv {
+
+class OutputChannel {
+ public:
+  OutputChannel(SystemCalls& system, FileDescriptor file, const struct stat& info,
+                std::size_t blockSize);
+
+  bool IsOpen() const { return file_.IsOpen(); }
+  const FileIdentity& Identity() const { return identity_; }
+
+  // Room for the next piece of the output, `length` bytes to be put there
+  // before Commit: in the waiting output where it fits, so that a record is
+  // composed where it is written. One piece at a time.
+  char* Reserve(std::size_t length) {
+    if (length < capacity_ - count_) {
+      // The usual piece: it fits the waiting output with room to spare.
+      reserved_ = length;
+      spareUsed_ = false;
+      return buffer_.get() + count_;
+    }
+    return ReserveSlowly(length);
+  }
+  // The reserved piece is written, with CR LF after it when asked for: one
+  // piece of the output, as one WriteText is.
+  void Commit(bool lineEnd) {
+    if (!lineEnd && !spareUsed_ && reserved_ < capacity_ - count_) {
+      count_ += reserved_;
+      boundaries_.push_back(handedOver_ + static_cast<std::int64_t>(count_));
+      return;
+    }
+    CommitSlowly(lineEnd);
+  }
+  void Write(std::string_view text, bool lineEnd);
+
+  // The file's length, everything written so far handed over first.
+  std::int64_t Length();
+  // Hands over what waits and closes the file; a failure of either is raised
+  // after the file is closed.
+  void Close();
+
+ private:
+  char* ReserveSlowly(std::size_t length);
+  void CommitSlowly(bool lineEnd);
+  void Put(std::string_view bytes);
+  // The one place where waiting bytes go to the file system.
+  int HandOver();
+  // Closes the channel, with what was waiting lost, after the file system
+  // refused a write, then raises the failure of that error.
+  [[noreturn]] void Fail(int error, const char* file = __builtin_FILE(),
+                         int line = __builtin_LINE());
+
+  SystemCalls& system_;
+  FileDescriptor file_;
+  FileIdentity identity_;
+  bool regular_;     // a regular file; otherwise a stream (a device, a FIFO)
+  bool cutPending_;  // the old contents are still to be discarded
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_;
+  std::size_t count_ = 0;  // the bytes waiting to be handed over
+  std::int64_t handedOver_ = 0;
+  std::int64_t lastBoundary_ = 0;           // the end of the last piece wholly handed over
+  std::vector<std::int64_t> boundaries_{};  // the ends of the pieces among the waiting bytes
+  std::size_t reserved_ = 0;                // the length of the piece being put in place
+  std::string spare_;  // a piece composed here when it does not fit the waiting output
+  bool spareUsed_ = false;
+};
+
+}  // namespace lbcv
