@@ -12,7 +12,10 @@ namespace lbcv {
 
 BlockWriter::BlockWriter(SystemCalls& system, int descriptor, std::size_t blockSize,
                          std::size_t blockCount, Mode mode)
-    : system_(system), descriptor_(descriptor), blockSize_(blockSize), mode_(mode),
+    : system_(system),
+      descriptor_(descriptor),
+      blockSize_(blockSize),
+      mode_(mode),
       sizes_(blockCount, 0) {
   for (std::size_t i = 0; i < blockCount; ++i) {
     blocks_.push_back(std::make_unique<char[]>(blockSize));
@@ -49,9 +52,8 @@ bool BlockWriter::Submit(std::size_t size) {
   submitted_ = ++fill_;
   queued_.notify_one();
   // The next block to fill must not be one the writer still has.
-  written_.wait(lock, [this] {
-    return outcome_.error != 0 || submitted_ - done_ < blocks_.size();
-  });
+  written_.wait(lock,
+                [this] { return outcome_.error != 0 || submitted_ - done_ < blocks_.size(); });
   return outcome_.error == 0;
 }
 
@@ -62,13 +64,17 @@ BlockWriter::Outcome BlockWriter::Drain() {
   return outcome_;
 }
 
+std::int64_t BlockWriter::Stored() {
+  if (mode_ == Mode::InLine) return outcome_.stored;
+  std::lock_guard lock(mutex_);
+  return outcome_.stored;
+}
+
 void BlockWriter::Run() {
   std::unique_lock lock(mutex_);
   while (true) {
     // After a failure nothing more is written: the blocks left are dropped.
-    queued_.wait(lock, [this] {
-      return stopping_ || (done_ < submitted_ && outcome_.error == 0);
-    });
+    queued_.wait(lock, [this] { return stopping_ || (done_ < submitted_ && outcome_.error == 0); });
     if (done_ == submitted_ || outcome_.error != 0) return;  // stopping, nothing left to write
     const std::size_t slot = done_ % blocks_.size();
     const std::size_t size = sizes_[slot];

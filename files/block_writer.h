@@ -52,6 +52,8 @@ class BlockWriter {
   bool Submit(std::size_t size);
   // Waits until every queued block is written, or the first write failed.
   Outcome Drain();
+  // The bytes the file has taken so far, without waiting.
+  std::int64_t Stored();
 
  private:
   void Run();

@@ -31,8 +31,8 @@ bool DirectoryExists(SystemCalls& system, const std::string& path) {
 
 ChannelTable::ChannelTable(SystemCalls& system) : ChannelTable(system, kDefaultBlockSize) {}
 
-ChannelTable::ChannelTable(SystemCalls& system, std::size_t blockSize)
-    : system_(system), blockSize_(std::max<std::size_t>(blockSize, 1)) {}
+ChannelTable::ChannelTable(SystemCalls& system, std::size_t blockSize, BlockWriter::Mode writes)
+    : system_(system), blockSize_(std::max<std::size_t>(blockSize, 1)), writes_(writes) {}
 
 // Hands over what is still waiting; nothing can be reported from here.
 ChannelTable::~ChannelTable() {
@@ -136,7 +136,8 @@ void ChannelTable::OpenForOutput(std::string_view name, int channel) {
   }
   CheckOutputTarget(info);
   inputs_[channel].reset();
-  outputs_[channel] = std::make_unique<OutputChannel>(system_, std::move(file), info, blockSize_);
+  outputs_[channel] =
+      std::make_unique<OutputChannel>(system_, std::move(file), info, blockSize_, writes_);
 }
 
 void ChannelTable::CloseChannel(int channel) {

@@ -33,8 +33,11 @@ class ChannelTable {
   static constexpr std::size_t kDefaultBlockSize = 256 * 1024;
 
   explicit ChannelTable(SystemCalls& system);
-  // Any block size reads and writes the same bytes; tests use tiny ones.
-  ChannelTable(SystemCalls& system, std::size_t blockSize);
+  // Any block size reads and writes the same bytes; tests use tiny ones. The
+  // output's blocks are written by a thread of their own, or (InLine) at once
+  // by the caller, for a test whose fake system cannot be called from two threads.
+  ChannelTable(SystemCalls& system, std::size_t blockSize,
+               BlockWriter::Mode writes = BlockWriter::Mode::Threaded);
   ~ChannelTable();
   ChannelTable(const ChannelTable&) = delete;
   ChannelTable& operator=(const ChannelTable&) = delete;
@@ -110,6 +113,7 @@ class ChannelTable {
 
   SystemCalls& system_;
   std::size_t blockSize_;
+  BlockWriter::Mode writes_;
   BlockReadPacing* pacing_ = nullptr;
   // At most one of the two is open for a number.
   std::unique_ptr<InputChannel> inputs_[kLastChannel + 1];

@@ -12,13 +12,14 @@
 namespace lbcv {
 
 OutputChannel::OutputChannel(SystemCalls& system, FileDescriptor file, const struct stat& info,
-                             std::size_t blockSize)
+                             std::size_t blockSize, BlockWriter::Mode writes)
     : system_(system),
       file_(std::move(file)),
       identity_(FileIdentity::Of(info)),
       regular_(S_ISREG(info.st_mode)),
       cutPending_(regular_),
-      buffer_(std::make_unique<char[]>(blockSize)),
+      writer_(std::make_unique<BlockWriter>(system, file_.Get(), blockSize, kWriterBlocks, writes)),
+      buffer_(writer_->Block()),
       capacity_(blockSize) {}
 
 // A piece that reaches the end of the waiting output, or goes beyond it: the
@@ -26,7 +27,7 @@ OutputChannel::OutputChannel(SystemCalls& system, FileDescriptor file, const str
 char* OutputChannel::ReserveSlowly(std::size_t length) {
   reserved_ = length;
   spareUsed_ = length > capacity_ - count_;
-  if (!spareUsed_) return buffer_.get() + count_;
+  if (!spareUsed_) return buffer_ + count_;
   spare_.resize(length);
   return spare_.data();
 }
@@ -53,7 +54,7 @@ void OutputChannel::Write(std::string_view text, bool lineEnd) {
 void OutputChannel::Put(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t room = std::min(bytes.size(), capacity_ - count_);
-    std::memcpy(buffer_.get() + count_, bytes.data(), room);
+    std::memcpy(buffer_ + count_, bytes.data(), room);
     count_ += room;
     bytes.remove_prefix(room);
     if (count_ == capacity_) {
@@ -63,56 +64,62 @@ void OutputChannel::Put(std::string_view bytes) {
 }
 
 std::int64_t OutputChannel::Length() {
-  if (const int error = HandOver(); error != 0) Fail(error);
+  if (const int error = Flush(); error != 0) Fail(error);
   if (!regular_) return handedOver_;
   struct stat info {};
   if (const int result = system_.Fstat(file_.Get(), info); result < 0) Fail(-result);
   return info.st_size;
 }
 
-// Hands the waiting bytes to the file system, discarding the old contents first
-// when that is still pending. Returns 0, or the errno of the failure; when the
-// file system took only part of the bytes, the file has been cut back to the
-// end of the last piece it holds whole.
 int OutputChannel::HandOver() {
   if (cutPending_) {
     if (const int result = system_.Ftruncate(file_.Get(), 0); result < 0) return -result;
     cutPending_ = false;
   }
-  // A short write (a signal, a pipe) is tried again for the rest: the file
-  // system is full, or refuses, only when it then takes nothing or fails.
-  std::size_t stored = 0;
-  while (stored < count_) {
-    const ssize_t written = system_.Write(file_.Get(), buffer_.get() + stored, count_ - stored);
-    if (written <= 0) {
-      const int error = written < 0 ? static_cast<int>(-written) : ENOSPC;
-      if (regular_) {
-        const std::int64_t end = handedOver_ + static_cast<std::int64_t>(stored);
-        const auto after = std::upper_bound(boundaries_.begin(), boundaries_.end(), end);
-        const std::int64_t keep = after == boundaries_.begin() ? lastBoundary_ : *(after - 1);
-        system_.Ftruncate(file_.Get(), keep);
-      }
-      return error;
-    }
-    stored += static_cast<std::size_t>(written);
-  }
+  if (count_ == 0) return 0;
+  const bool taken = writer_->Submit(count_);
   handedOver_ += static_cast<std::int64_t>(count_);
   count_ = 0;
-  if (!boundaries_.empty()) {
-    lastBoundary_ = boundaries_.back();
-    boundaries_.clear();
+  buffer_ = writer_->Block();
+  handed_.insert(handed_.end(), boundaries_.begin(), boundaries_.end());
+  boundaries_.clear();
+  if (!taken) return CutBack();
+  // The pieces the file now holds need no remembering beyond the last one.
+  const std::int64_t stored = writer_->Stored();
+  const auto after = std::upper_bound(handed_.begin(), handed_.end(), stored);
+  if (after != handed_.begin()) {
+    lastBoundary_ = *(after - 1);
+    handed_.erase(handed_.begin(), after);
   }
   return 0;
 }
 
+int OutputChannel::Flush() {
+  if (const int error = HandOver(); error != 0) return error;
+  if (writer_->Drain().error != 0) return CutBack();
+  return 0;
+}
+
+int OutputChannel::CutBack() {
+  const BlockWriter::Outcome outcome = writer_->Drain();
+  if (regular_) {
+    const auto after = std::upper_bound(handed_.begin(), handed_.end(), outcome.stored);
+    const std::int64_t keep = after == handed_.begin() ? lastBoundary_ : *(after - 1);
+    system_.Ftruncate(file_.Get(), keep);
+  }
+  return outcome.error;
+}
+
 void OutputChannel::Close() {
-  int error = HandOver();
+  int error = Flush();
+  writer_.reset();
   const int closed = file_.Close();
   if (error == 0 && closed < 0) error = -closed;
   if (error != 0) RaiseFailure(FailureFor(error, FileOperation::Transfer));
 }
 
 void OutputChannel::Fail(int error, const char* file, int line) {
+  writer_.reset();
   file_.Close();
   count_ = 0;
   boundaries_.clear();

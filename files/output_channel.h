@@ -5,6 +5,10 @@
 // leaves the old file alone until then. The ends of the written pieces (the
 // records) are remembered, so that a full disk leaves only whole records.
 //
+// Full blocks go to a block writer, whose thread writes them while the next
+// ones are filled; a failure it meets is raised at the next hand-over, or at
+// Length or Close, which wait for every block handed over.
+//
 // A failure of the file system closes the channel, then raises the failure.
 #pragma once
 
@@ -17,14 +21,20 @@
 #include <string_view>
 #include <vector>
 
+#include "files/block_writer.h"
 #include "files/system_calls.h"
 
 namespace lbcv {
 
 class OutputChannel {
  public:
+  // Blocks of the ring between the channel and its writer thread: measured, two
+  // let the writing and the filling overlap; more only spread the same work
+  // over more cache.
+  static constexpr std::size_t kWriterBlocks = 2;
+
   OutputChannel(SystemCalls& system, FileDescriptor file, const struct stat& info,
-                std::size_t blockSize);
+                std::size_t blockSize, BlockWriter::Mode writes);
 
   bool IsOpen() const { return file_.IsOpen(); }
   const FileIdentity& Identity() const { return identity_; }
@@ -37,7 +47,7 @@ class OutputChannel {
       // The usual piece: it fits the waiting output with room to spare.
       reserved_ = length;
       spareUsed_ = false;
-      return buffer_.get() + count_;
+      return buffer_ + count_;
     }
     return ReserveSlowly(length);
   }
@@ -63,8 +73,15 @@ class OutputChannel {
   char* ReserveSlowly(std::size_t length);
   void CommitSlowly(bool lineEnd);
   void Put(std::string_view bytes);
-  // The one place where waiting bytes go to the file system.
+  // The one place where waiting bytes go to the file system: to the writer,
+  // after the old contents are discarded. Returns 0, or the errno of a failed
+  // write, with the file then cut back to the last whole piece it holds.
   int HandOver();
+  // Hands over what waits and waits until the writer has written it all.
+  int Flush();
+  // After a failed write: the file cut back to the end of the last piece it
+  // holds whole; gives the failure's errno.
+  int CutBack();
   // Closes the channel, with what was waiting lost, after the file system
   // refused a write, then raises the failure of that error.
   [[noreturn]] void Fail(int error, const char* file = __builtin_FILE(),
@@ -73,14 +90,16 @@ class OutputChannel {
   SystemCalls& system_;
   FileDescriptor file_;
   FileIdentity identity_;
-  bool regular_;     // a regular file; otherwise a stream (a device, a FIFO)
-  bool cutPending_;  // the old contents are still to be discarded
-  std::unique_ptr<char[]> buffer_;
+  bool regular_;                         // a regular file; otherwise a stream (a device, a FIFO)
+  bool cutPending_;                      // the old contents are still to be discarded
+  std::unique_ptr<BlockWriter> writer_;  // ends before the file is closed
+  char* buffer_;                         // the writer's block being filled
   std::size_t capacity_;
   std::size_t count_ = 0;  // the bytes waiting to be handed over
   std::int64_t handedOver_ = 0;
-  std::int64_t lastBoundary_ = 0;           // the end of the last piece wholly handed over
+  std::int64_t lastBoundary_ = 0;  // the end of the last piece the file is known to hold whole
   std::vector<std::int64_t> boundaries_{};  // the ends of the pieces among the waiting bytes
+  std::vector<std::int64_t> handed_{};      // the ends of the pieces the writer may still have
   std::size_t reserved_ = 0;                // the length of the piece being put in place
   std::string spare_;  // a piece composed here when it does not fit the waiting output
   bool spareUsed_ = false;

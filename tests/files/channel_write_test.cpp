@@ -116,7 +116,9 @@ TEST(ChannelWrite, ExistingFileIsEmptiedAtTheFirstHandOver) {
         break;
       case Then::FillBuffer:
         channels.WriteText(kOut, std::string(600, 'n'), false);
-        EXPECT_EQ(StatOf(path).st_size, 512);
+        // The full block is with the writer thread, which may not have written it yet;
+        // the old contents went before it was handed over.
+        EXPECT_LE(StatOf(path).st_size, 512);
         channels.CloseChannel(kOut);
         EXPECT_EQ(ReadWholeFile(path), std::string(600, 'n'));
         break;
