@@ -6,6 +6,7 @@
 #include <span>
 
 #include "bytes/byte_scan.h"
+#include "console/answer.h"
 #include "console/format_template.h"
 #include "convert/record_layout.h"
 
@@ -24,10 +25,6 @@ constexpr int kPercentSlot = 2;
 
 constexpr std::string_view kLabelsPrinted = "LABELS PRINTED";
 constexpr int kLinesPerLabel = record_layout::kLinesPerLabel;
-
-char UpperLetter(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // Whether a trailer's words start at `at`: ":\" or "LABELS PRINTED" in any case.
 bool TrailerStartsAt(std::string_view line, std::size_t at) {
