@@ -21,9 +21,10 @@ FAULTS_PIDS=()
 faults_cleanup() {
   local pid
   for pid in "${FAULTS_PIDS[@]}"; do
-    # Only while the number still names an lbcv: a finished one's may be reused.
+    # Only while the number still names an lbcv (or the emulator running one for
+    # a cross build): a finished one's may be reused.
     case "$(readlink "/proc/$pid/exe" 2>/dev/null)" in
-      */lbcv) kill -KILL "$pid" 2>/dev/null ;;
+      */lbcv | */qemu-*) kill -KILL "$pid" 2>/dev/null ;;
     esac
   done
   e2e_cleanup
@@ -176,12 +177,13 @@ finish_background() {
 
 # wait_for_answer_read PID: waits until the process is blocked reading its
 # standard input, that is, waiting for its next answer (in read on fd 0, or in
-# the poll that waits for standard input and the signal wake-up together).
+# the poll that waits for standard input and the signal wake-up together; an
+# emulator makes that poll a ppoll). The numbers are those of x86-64.
 wait_for_answer_read() {
   local deadline=$((SECONDS + E2E_TIMEOUT)) call
   while :; do
     read -r call <"/proc/$1/syscall" || fail "process $1 is gone"
-    case "$call" in "0 0x0 "* | "7 "*) return 0 ;; esac
+    case "$call" in "0 0x0 "* | "7 "* | "271 "*) return 0 ;; esac
     [ "$SECONDS" -lt "$deadline" ] || fail "process $1 never waited for an answer"
     sleep 0.01
   done
