@@ -1,6 +1,6 @@
 # The two commands of a fresh machine: `make run` builds and starts lbcv,
-# `make check` builds and runs every test.
-.PHONY: run build check bench
+# `make check` builds and runs every test (`make cross` runs its cross builds alone).
+.PHONY: run build check cross bench
 
 build:
 	scripts/install-deps.sh
@@ -12,6 +12,9 @@ run: build
 
 check:
 	scripts/check.sh
+
+cross:
+	scripts/cross-check.sh
 
 bench:
 	bench/run_benchmark.sh

@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# Installs with apt-get what building and testing lbcv needs and a new machine may lack.
+# Installs with apt-get what building and testing lbcv needs and a new machine may lack;
+# with --cross, also what the cross builds need (scripts/cross-check.sh): the compilers,
+# qemu-user to run their programs, and the locale sources to make a big-endian C.UTF-8.
+#
+# usage: scripts/install-deps.sh [--cross]
 set -euo pipefail
 
 # dpkg-dev (dpkg-shlibdeps), fakeroot, gzip and binutils make and check the Debian package.
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
           tmux groff-base time util-linux python3 dpkg-dev fakeroot gzip binutils)
+case ${1-} in
+  "") ;;
+  --cross) packages+=(g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user locales) ;;
+  *) echo "install-deps.sh: unknown argument '$1' (--cross or nothing)" >&2; exit 2 ;;
+esac
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

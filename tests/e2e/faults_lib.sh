@@ -21,9 +21,10 @@ FAULTS_PIDS=()
 faults_cleanup() {
   local pid
   for pid in "${FAULTS_PIDS[@]}"; do
-    # Only while the number still names an lbcv: a finished one's may be reused.
+    # Only while the number still names an lbcv (or the emulator running one for
+    # a cross build): a finished one's may be reused.
     case "$(readlink "/proc/$pid/exe" 2>/dev/null)" in
-      */lbcv) kill -KILL "$pid" 2>/dev/null ;;
+      */lbcv | */qemu-*) kill -KILL "$pid" 2>/dev/null ;;
     esac
   done
   e2e_cleanup

@@ -11,6 +11,12 @@ fail() {
   failures=$((failures + 1))
 }
 
+# installed PROGRAM [ARG...]: runs an installed program, under LBCV_EMULATOR
+# (a command and its options) when the build is for another machine.
+installed() {
+  ${LBCV_EMULATOR:-} "$@"
+}
+
 # check_tree ROOT: the installed files under ROOT (a prefix).
 check_tree() {
   local root=$1
@@ -22,14 +28,14 @@ check_tree() {
       fail "$root/share/man/man1/$page.1 is missing or differs from doc/$page.1"
   done
   local usage
-  usage=$("$root/bin/lbcv" --help | head -n 1) || fail "installed lbcv --help failed"
+  usage=$(installed "$root/bin/lbcv" --help | head -n 1) || fail "installed lbcv --help failed"
   [[ $usage == "Usage: lbcv [ARGUMENT]..." ]] || fail "installed lbcv --help: '$usage'"
-  [[ $("$root/bin/lbcv" --version) == "lbcv 1.0.0" ]] || fail "installed lbcv --version"
-  usage=$("$root/bin/lbcv-records" --help | head -n 1) || fail "installed lbcv-records --help failed"
+  [[ $(installed "$root/bin/lbcv" --version) == "lbcv 1.0.0" ]] || fail "installed lbcv --version"
+  usage=$(installed "$root/bin/lbcv-records" --help | head -n 1) || fail "installed lbcv-records --help failed"
   [[ $usage == "Usage: lbcv-records check FILE [--length L]" ]] || fail "installed lbcv-records --help: '$usage'"
   # The installed checker reads a file: an empty one is a record file of 0 records.
   : > "$work/empty.rec"
-  [[ $("$root/bin/lbcv-records" check "$work/empty.rec") == *": 0 records, an empty label record file" ]] ||
+  [[ $(installed "$root/bin/lbcv-records" check "$work/empty.rec") == *": 0 records, an empty label record file" ]] ||
     fail "installed lbcv-records check of an empty file"
 }
 
