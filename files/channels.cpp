@@ -197,8 +197,9 @@ void ChannelTable::CheckOpening(std::string_view name, int channel) const {
 
 // Refuses an output that is not a regular file or a stream, and one that would
 // overwrite a file the program is reading or that its own input or output holds.
-void ChannelTable::CheckOutputTarget(const struct stat& info) const {
-  if (!S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode)) {
+// A descriptor given open for writing is what it is: a socket too is taken.
+void ChannelTable::CheckOutputTarget(const struct stat& info, int adopted) const {
+  if (adopted < 0 && !S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode)) {
     RaiseFailure(FailureCode::PathFileAccessError);
   }
   for (const auto& open : channels_) {
@@ -211,6 +212,7 @@ void ChannelTable::CheckOutputTarget(const struct stat& info) const {
   // with /dev/null as the output file is a fair dry run.
   if (S_ISCHR(info.st_mode)) return;
   for (int standard : {STDIN_FILENO, STDOUT_FILENO}) {
+    if (standard == adopted) continue;
     struct stat held {};
     if (system_.Fstat(standard, held) == 0 && SameFile(info, held.st_dev, held.st_ino)) {
       RaiseFailure(FailureCode::FileAlreadyOpen);
@@ -262,6 +264,44 @@ void ChannelTable::OpenForOutput(std::string_view name, int channel) {
   auto output = std::make_unique<Channel>(std::move(file), false, blockSize_, info);
   output->regular = S_ISREG(info.st_mode);
   output->cutPending = output->regular;
+  channels_[channel] = std::move(output);
+}
+
+void ChannelTable::CheckAdopting(int channel, const FileDescriptor& file) const {
+  if (channel < 1 || channel > 255 || !file.IsOpen()) {
+    RaiseFailure(FailureCode::BadFileNameOrNumber);
+  }
+  if (channels_[channel]) RaiseFailure(FailureCode::FileAlreadyOpen);
+}
+
+void ChannelTable::AdoptForInput(FileDescriptor file, int channel) {
+  CheckAdopting(channel, file);
+  struct stat info {};
+  if (const int result = system_.Fstat(file.Get(), info); result < 0) {
+    RaiseFailure(FailureFor(-result, Operation::OpenInput));
+  }
+  if (S_ISDIR(info.st_mode)) RaiseFailure(FailureCode::PathFileAccessError);
+  auto input = std::make_unique<Channel>(std::move(file), true, blockSize_, info);
+  input->length = info.st_size;
+  channels_[channel] = std::move(input);
+}
+
+void ChannelTable::AdoptForOutput(FileDescriptor file, int channel) {
+  CheckAdopting(channel, file);
+  struct stat info {};
+  if (const int result = system_.Fstat(file.Get(), info); result < 0) {
+    RaiseFailure(FailureFor(-result, Operation::OpenOutput));
+  }
+  CheckOutputTarget(info, file.Get());
+  auto output = std::make_unique<Channel>(std::move(file), false, blockSize_, info);
+  output->regular = S_ISREG(info.st_mode);
+  if (output->regular) {
+    // Positions count from the file's start, so that a full disk cuts back to
+    // the last whole record of this channel and not into what was there.
+    const off_t end = system_.Lseek(output->file.Get(), 0, SEEK_END);
+    if (end < 0) RaiseFailure(FailureFor(static_cast<int>(-end), Operation::OpenOutput));
+    output->handedOver = output->lastBoundary = end;
+  }
   channels_[channel] = std::move(output);
 }
 
