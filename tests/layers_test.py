@@ -20,7 +20,7 @@ LAYERS = {
     "convert": ["console"],
     "phases": ["console", "files", "convert"],
     "driver": ["console", "terminal", "files", "convert", "phases"],
-    "records": ["console", "convert"],
+    "records": ["console", "files", "convert", "phases"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
