@@ -171,7 +171,9 @@ class MakeRun {
     system_.Forget();
   }
   void OpenInput();
-  FileDescriptor CopyToTemporaryFile(const FileDescriptor& from);
+  void CopyInput();
+  FileDescriptor CopyToTemporaryFile(int from);
+  void CheckStandardOutput();
   void OpenOutput();
   std::optional<Problem> Close();
   Problem ProblemOf(const RuntimeFailure& failure);
@@ -195,6 +197,7 @@ class MakeRun {
   Stage stage_ = Stage::OpeningInput;
   struct stat input_ {};      // the input as named, for the same-file message
   int inputDescriptor_ = -1;  // what channel 1 reads: the input, or its copy
+  bool copyNeeded_ = false;
 };
 
 MakeEnding MakeRun::Run() {
@@ -224,8 +227,14 @@ MakeEnding MakeRun::Run() {
 
 // The phases in lbcv's order, and its conversion loop.
 void MakeRun::Convert() {
+  // Standard output is looked at before a file is opened, which would take
+  // its number if it were closed.
+  if (options_.output == "-") CheckStandardOutput();
   OpenInput();
+  // The output before the copy: it is refused as the input itself, and before
+  // a long copy is made in vain.
   OpenOutput();
+  if (copyNeeded_) CopyInput();
   state_.DebugMode = options_.lineEnds;
   state_.RecordHeader = BlankRecordHeader();
   state_.GroupSeparator = std::string(1, record_layout::kGroupSeparator);
@@ -260,7 +269,7 @@ void MakeRun::OpenInput() {
     throw Problem{kStatusInputOutput, inputName_ + ": " + std::strerror(-descriptor)};
   }
   FileDescriptor file(system_, descriptor);
-  if (const int result = system_.Fstat(file.Get(), input_); result < 0) {
+  if (const int result = system_.Fstat(descriptor, input_); result < 0) {
     throw Problem{kStatusInputOutput, inputName_ + ": " + std::strerror(-result)};
   }
   if (S_ISDIR(input_.st_mode)) {
@@ -268,15 +277,23 @@ void MakeRun::OpenInput() {
   }
   // The scan reads the input, then the conversion reads it again from its
   // start: a pipe, or a file read from further on, is read from a copy.
-  if (!options_.length &&
-      !(S_ISREG(input_.st_mode) && system_.Lseek(file.Get(), 0, SEEK_CUR) == 0)) {
-    file = CopyToTemporaryFile(file);
-  }
-  inputDescriptor_ = file.Get();
+  copyNeeded_ =
+      !options_.length && !(S_ISREG(input_.st_mode) && system_.Lseek(descriptor, 0, SEEK_CUR) == 0);
+  inputDescriptor_ = descriptor;
   channels_.AdoptForInput(std::move(file), kIn);
 }
 
-FileDescriptor MakeRun::CopyToTemporaryFile(const FileDescriptor& from) {
+// Channel 1 has read nothing yet: its descriptor is read here to its end, and
+// the copy takes its place.
+void MakeRun::CopyInput() {
+  Enter(Stage::OpeningInput);
+  FileDescriptor copy = CopyToTemporaryFile(inputDescriptor_);
+  channels_.CloseChannel(kIn);
+  inputDescriptor_ = copy.Get();
+  channels_.AdoptForInput(std::move(copy), kIn);
+}
+
+FileDescriptor MakeRun::CopyToTemporaryFile(int from) {
   const char* variable = system_.Environment("TMPDIR");
   const std::string directory = variable != nullptr && *variable != '\0' ? variable : "/tmp";
   std::string path = directory + "/lbcv-records-XXXXXX";
@@ -291,7 +308,7 @@ FileDescriptor MakeRun::CopyToTemporaryFile(const FileDescriptor& from) {
   const auto block = std::make_unique<char[]>(kCopyBlock);
   while (true) {
     if (PendingSignal() != 0) throw SignalEnding{PendingSignal()};
-    const ssize_t got = system_.Read(from.Get(), block.get(), kCopyBlock);
+    const ssize_t got = system_.Read(from, block.get(), kCopyBlock);
     if (got == 0) break;
     if (got < 0) {
       if (PendingSignal() != 0) throw SignalEnding{PendingSignal()};
@@ -315,6 +332,14 @@ FileDescriptor MakeRun::CopyToTemporaryFile(const FileDescriptor& from) {
                       " cannot be read again: " + std::strerror(static_cast<int>(-result))};
   }
   return copy;
+}
+
+void MakeRun::CheckStandardOutput() {
+  Enter(Stage::OpeningOutput);
+  struct stat info {};
+  if (const int result = system_.Fstat(STDOUT_FILENO, info); result < 0) {
+    throw Problem{kStatusInputOutput, outputName_ + ": " + std::strerror(-result)};
+  }
 }
 
 void MakeRun::OpenOutput() {
