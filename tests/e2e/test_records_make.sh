@@ -86,11 +86,14 @@ cmp -s out.dat reference-auto.dat || fail "auto from a pipe: the records differ 
 "$records" make --length auto <labels.prn >out.dat || fail "auto from standard input: status $?"
 cmp -s out.dat reference-auto.dat || fail "auto from standard input: the records differ"
 
-# The README's pipeline, compressed input and all.
+# The README's pipeline, compressed input and all, run as the README writes it.
 gzip -c labels.prn >labels.prn.gz
 rm -f labels.dat
-zcat labels.prn.gz | "$records" make --length auto >labels.dat && "$records" check labels.dat >check.txt ||
-  fail "the README's pipeline failed"
+pipeline=$(grep -m 1 '^zcat labels.prn.gz | lbcv-records make ' "$LBCV_SOURCE/README.md") ||
+  fail "no zcat pipeline in the README"
+mkdir -p bin
+ln -sf "$records" bin/lbcv-records
+PATH=$PWD/bin:$PATH bash -c "$pipeline" >check.txt || fail "the README's pipeline failed: $pipeline"
 cmp -s labels.dat reference-auto.dat || fail "zcat | make: the records differ from lbcv's autoset"
 expect_contains "$(cat check.txt)" "labels.dat: 40 records of 152 bytes, MaxLineLength 13, no line ends" "check of the pipeline's file"
 
