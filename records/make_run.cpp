@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -237,7 +238,6 @@ void MakeRun::Convert() {
   if (copyNeeded_) CopyInput();
   state_.DebugMode = options_.lineEnds;
   state_.RecordHeader = BlankRecordHeader();
-  state_.GroupSeparator = std::string(1, record_layout::kGroupSeparator);
   if (options_.length) {
     state_.MaxLineLength = *options_.length;
   } else {

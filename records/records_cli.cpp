@@ -137,8 +137,9 @@ Options ParseArguments(std::span<const std::string_view> args) {
       continue;
     }
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      if (!make && !files.empty())
+      if (!make && !files.empty()) {
         throw UsageError("more than one FILE: '" + std::string(arg) + "'");
+      }
       if (make && files.size() == 2) throw UsageError("extra operand '" + std::string(arg) + "'");
       files.emplace_back(arg);
       continue;
@@ -166,7 +167,8 @@ Options ParseArguments(std::span<const std::string_view> args) {
       lengthGiven = true;
       if (make && *value == "auto") {
         options.length.reset();
-      } else if (make && value->find_first_not_of("0123456789") != std::string_view::npos) {
+      } else if (make && (value->empty() ||
+                          value->find_first_not_of("0123456789") != std::string_view::npos)) {
         throw UsageError("--length wants auto or a whole number from 0 to " +
                          std::to_string(record_layout::kLongestMaxLineLength) + ", not '" +
                          std::string(*value) + "'");
@@ -181,8 +183,9 @@ Options ParseArguments(std::span<const std::string_view> args) {
   }
   if (make) {
     // A record file made with a length nobody chose would look right and be wrong.
-    if (!lengthGiven)
+    if (!lengthGiven) {
       throw UsageError("make wants --length L or --length auto: there is no default");
+    }
     if (options.length) options.make.length = static_cast<std::int32_t>(*options.length);
     if (!files.empty()) options.make.input = files[0];
     if (files.size() == 2) options.make.output = files[1];

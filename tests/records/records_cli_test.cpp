@@ -247,6 +247,7 @@ TEST(RecordsCommandLine, AWrongCommandLineIsStatus2) {
       {{"make", "--length", "4090", path}, "--length must be 0 to 4089, not 4090"},
       {{"make", "--length=AUTO", path},
        "--length wants auto or a whole number from 0 to 4089, not 'AUTO'"},
+      {{"make", "--length=", path}, "--length wants auto or a whole number from 0 to 4089, not ''"},
       {{"make", "--length", "-3", path},
        "--length wants auto or a whole number from 0 to 4089, not '-3'"},
       {{"make", "--length", "40", "--line-ends=yes"}, "option --line-ends takes no value"},
