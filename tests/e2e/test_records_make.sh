@@ -2,12 +2,13 @@
 # lbcv-records make as a filter: named files, pipes, compressed input through
 # zcat and "-" for both ends all give lbcv's record file byte for byte; the
 # GNU error texts and statuses; a full disk (prlimit) and SIGPIPE (head -c)
-# leave whole records; Ctrl+C in tmux and SIGTERM during a wait for input end
-# by the signal with the records read so far; the refused same file; new files
-# 0666 less the umask; the copy of a pipe in TMPDIR that no ending leaves
-# behind; and memory that stays flat.
+# leave whole records; Ctrl+C in tmux and SIGTERM, during a wait for input or
+# in the middle of the conversion, end the run by the signal with the whole
+# records so far; the refused same file; new files 0666 less the umask; the
+# copy of a pipe in TMPDIR that no ending leaves behind; and flat memory.
 . "$(dirname "$0")/lib.sh"
-: "${LBCV:?path of lbcv}" "${LBCV_RECORDS:?path of lbcv-records}" "${LBCV_SOURCE:?source tree}"
+. "$(dirname "$0")/faults_lib.sh"
+: "${LBCV_RECORDS:?path of lbcv-records}"
 cd "$E2E_WORK" || exit 1
 records=$LBCV_RECORDS
 
@@ -17,14 +18,6 @@ make_cleanup() {
   e2e_cleanup
 }
 trap make_cleanup EXIT
-
-# make_labels COUNT FILE: COUNT labels of 8 CR LF lines, the town line with a ZIP code.
-make_labels() {
-  awk -v count="$1" 'BEGIN {
-    for (n = 1; n <= count; n++)
-      printf "NAME %d\r\n%d MAIN ST\r\nTOWN ST %05d\r\n\r\n\r\n\r\n\r\n\r\n", n, n, n % 100000
-  }' >"$2"
-}
 
 # lbcv_reference IN OUT ANSWERS... [-- ARG]: lbcv's own record file of IN, answered by a script.
 lbcv_reference() {
@@ -222,6 +215,30 @@ expect_eq "" "$(ls -A tmp)" "TMPDIR after SIGTERM"
 expect_eq 0 "$(stat -c %s out.dat)" "SIGTERM during the copy: no record"
 TMPDIR=$PWD/tmp "$records" make --length auto - out.dat <short.prn 2>/dev/null
 expect_eq "" "$(ls -A tmp)" "TMPDIR after a failed run"
+
+# SIGTERM in the middle of the conversion: the labels of held.prn are parted
+# by a hole of NULs, which the reading drops, so that make spends seconds there
+# with records already written; it stops at the next label, with whole records.
+make_held_labels held.prn
+printf '%s\n' held.prn reference-held.dat S 30 '' | "$LBCV" >/dev/null 2>&1 ||
+  fail "lbcv's reference run of held.prn ended with status $?"
+rm -f out.dat
+"$records" make --length 30 held.prn out.dat 2>err.txt &
+HELD_PID=$!
+deadline=$((SECONDS + E2E_TIMEOUT))
+# 10,000 records less the channel's last block: the reading is in the hole.
+until [ "$(stat -c %s out.dat 2>/dev/null || echo 0)" -ge 2500000 ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "held.prn: the first records never came"
+  sleep 0.01
+done
+kill -TERM "$HELD_PID"
+finish "$HELD_PID"
+expect_eq 143 "$RUN_STATUS" "SIGTERM during the conversion: exit status"
+expect_eq "" "$(cat err.txt)" "SIGTERM during the conversion: standard error"
+size=$(stat -c %s out.dat)
+((size % 288 == 0 && size < $(stat -c %s reference-held.dat))) ||
+  fail "SIGTERM during the conversion: $size bytes, not whole records short of the end"
+cmp -s -n "$size" out.dat reference-held.dat || fail "SIGTERM during the conversion: a record differs"
 
 # Ctrl+C in a terminal while make waits for input: one key, status 130.
 rm -f out.dat
