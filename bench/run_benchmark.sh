@@ -3,20 +3,22 @@
 #
 # usage: bench/run_benchmark.sh [--labels N] [--runs R] [--seed S] [--no-targets]
 #
-# Builds lbcv for Release without sanitizers in build-release (or takes the lbcv named by the
-# environment variable LBCV, as the tests do), generates a label print file of N labels
-# (default 1,000,000), its LF copy and the record file lbcv must make of it, on tmpfs when there
-# is one, and then times R runs (default 5) of each command, interleaved A B C D E A B C D E ...
-# so that the machine's drift hits all alike:
+# Builds lbcv and lbcv-records for Release without sanitizers in build-release (or takes the
+# programs named by the environment variables LBCV and LBCV_RECORDS, as the tests do; without
+# LBCV_RECORDS the lbcv-records beside lbcv), generates a label print file of N labels (default
+# 1,000,000), its LF copy and the record file lbcv must make of it, on tmpfs when there is one, and
+# then times R runs (default 5) of each command, interleaved A B C D E F A B C D E F ... so that
+# the machine's drift hits all alike:
 #   A  lbcv, length 40 typed, headless (answers piped in, screen to a file)
 #   B  lbcv, the same in a pseudo-terminal, drawing its progress
 #   C  lbcv with autoset (the scan reads the file a second time)
 #   D  dd conv=block cbs=40 ibs=1M obs=1M on the same lines with LF ends
 #   E  cat of the expected record file: the floor set by writing that many bytes
-# Every lbcv output is compared byte for byte with the expected file; a difference fails the
-# run. It prints the median times, the throughput, the ratio to the copy, lbcv's peak memory for
-# 10,000 and N labels and the time to its first drawing, and checks the speed targets (exit 1
-# when one is missed; --no-targets reports without judging).
+#   F  lbcv-records make --length 40: A's conversion as a filter, records to standard output
+# Every output of lbcv and make is compared byte for byte with the expected file; a difference
+# fails the run. It prints the median times, the throughput, the ratio to the copy, lbcv's peak
+# memory for 10,000 and N labels and the time to its first drawing, and checks the speed targets
+# (exit 1 when one is missed; --no-targets reports without judging).
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,7 +32,7 @@ while (($#)); do
     --runs) runs=${2:-}; shift 2 || true ;;
     --seed) seed=${2:-}; shift 2 || true ;;
     --no-targets) judge=0; shift ;;
-    -h | --help) sed -n '3,19s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    -h | --help) sed -n '3,21s/^# \{0,1\}//p' "$0"; exit 0 ;;
     *) echo "run_benchmark.sh: unknown argument '$1' (try --help)" >&2; exit 2 ;;
   esac
 done
@@ -53,11 +55,13 @@ fail() {
 if [[ -n ${LBCV:-} ]]; then
   lbcv=$LBCV
 else
-  echo "== building lbcv (Release, no sanitizers) in build-release"
+  echo "== building lbcv and lbcv-records (Release, no sanitizers) in build-release"
   (cd "$source_dir" && cmake --preset release >/dev/null && cmake --build --preset release >/dev/null)
   lbcv=$source_dir/build-release/lbcv
 fi
 [[ -x $lbcv ]] || fail "no lbcv at $lbcv"
+records=${LBCV_RECORDS:-$(dirname "$lbcv")/lbcv-records}
+[[ -x $records ]] || fail "no lbcv-records at $records"
 
 tmp_root=${TMPDIR:-/tmp}
 if [[ -d /dev/shm && -w /dev/shm ]]; then tmp_root=/dev/shm; fi
@@ -132,6 +136,11 @@ check_D() {
   (($(stat -c %s "$work/dd.out") == label_lines * 40)) || fail "dd wrote a short file"
   rm -f "$work/dd.out"
 }
+run_F() {
+  "$records" make --length 40 "$work/big.prn" >"$work/big.out" ||
+    fail "lbcv-records make ended with status $?"
+}
+check_F() { check_records big "lbcv-records make"; }
 run_E() { cat "$work/big.expected" >"$work/copy.out"; }
 check_E() {
   cmp -s "$work/big.expected" "$work/copy.out" || fail "the copy differs"
@@ -141,7 +150,7 @@ check_E() {
 declare -A times
 echo "== timing $runs runs of each command, interleaved"
 for ((run = 1; run <= runs; run++)); do
-  for command in A B C D E; do
+  for command in A B C D E F; do
     now_us
     started=$now
     "run_$command"
@@ -174,6 +183,7 @@ echo "== results: $labels labels, median of $runs runs, $(date -u '+%Y-%m-%d %H:
 echo "   $(nproc) CPUs: $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo), files on $tmp_root"
 awk -v judge="$judge" -v labels="$labels" \
   -v A="${times[A]}" -v B="${times[B]}" -v C="${times[C]}" -v D="${times[D]}" -v E="${times[E]}" \
+  -v F="${times[F]}" \
   -v prn="$(stat -c %s "$work/big.prn")" -v txt="$(stat -c %s "$work/big.txt")" \
   -v records="$(stat -c %s "$work/big.expected")" \
   -v peak_small="$peak_small" -v peak_big="$peak_big" -v first="$first_draws" '
@@ -198,27 +208,29 @@ awk -v judge="$judge" -v labels="$labels" \
     if (!ok) missed++
   }
   BEGIN {
-    a = median(A); b = median(B); c = median(C); d = median(D); copy = median(E)
+    a = median(A); b = median(B); c = median(C); d = median(D); copy = median(E); f = median(F)
     printf "%-44s %9s %10s %8s\n", "command", "median s", "MB/s in", "x copy"
     row("lbcv, length 40, headless", a, prn)
     row("lbcv, length 40, in a pseudo-terminal", b, prn)
     row("lbcv, autoset, headless", c, prn)
+    row("lbcv-records make --length 40 (a filter)", f, prn)
     row("dd conv=block cbs=40 ibs=1M obs=1M (LF)", d, txt)
     row("cat expected > copy", copy, records)
     printf "peak resident memory of lbcv: %.1f MiB for 10,000 labels, %.1f MiB for %s\n",
       peak_small / 1024, peak_big / 1024, grouped(labels)
-    f = median(first)
-    printf "first drawing on the terminal after %.1f ms (median)\n\n", f
+    first_ms = median(first)
+    printf "first drawing on the terminal after %.1f ms (median)\n\n", first_ms
     target("headless at most 1.5 x the copy", a <= 1.5 * copy, sprintf("%.2f x", a / copy))
     target("headless at most 0.5 x dd conv=block", a <= 0.5 * d, sprintf("%.2f x", a / d))
     target("in a pseudo-terminal at most 2 x the copy", b <= 2 * copy, sprintf("%.2f x", b / copy))
     target("autoset at most 2.5 x the copy", c <= 2.5 * copy, sprintf("%.2f x", c / copy))
+    target("make within 10% of headless lbcv", f <= 1.1 * a, sprintf("%.2f x", f / a))
     target("peak memory the same within 2 MiB for 10,000 and " grouped(labels),
       peak_big - peak_small <= 2048 && peak_small - peak_big <= 2048,
       sprintf("%+.1f MiB", (peak_big - peak_small) / 1024))
     target("peak memory under 16 MiB", peak_big < 16384 && peak_small < 16384,
       sprintf("%.1f MiB", (peak_big > peak_small ? peak_big : peak_small) / 1024))
-    target("first drawing within 50 ms", f <= 50, sprintf("%.1f ms", f))
+    target("first drawing within 50 ms", first_ms <= 50, sprintf("%.1f ms", first_ms))
     exit judge && missed ? 1 : 0
   }' || fail "a target was missed"
-echo "every lbcv output matched the expected record file byte for byte"
+echo "every output of lbcv and lbcv-records make matched the expected record file byte for byte"

@@ -11,7 +11,9 @@
 // the last whole record it holds.
 //
 // The writer thread blocks every signal: the endings and the stops are seen by
-// the main thread alone, as before there was a writer.
+// the main thread alone, as before there was a writer. The SIGPIPE of a closed
+// pipe, which the kernel sends to the thread that wrote, is lost with it: the
+// caller sees EPIPE.
 #pragma once
 
 #include <condition_variable>

@@ -69,8 +69,9 @@ void ChannelTable::CheckOpening(std::string_view name, int channel) const {
 
 // Refuses an output that is not a regular file or a stream, and one that would
 // overwrite a file the program is reading or that its own input or output holds.
-void ChannelTable::CheckOutputTarget(const struct stat& info) const {
-  if (!S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode)) {
+// A descriptor given open for writing is what it is: a socket too is taken.
+void ChannelTable::CheckOutputTarget(const struct stat& info, int adopted) const {
+  if (adopted < 0 && !S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode)) {
     RaiseFailure(FailureCode::PathFileAccessError);
   }
   const FileIdentity target = FileIdentity::Of(info);
@@ -87,6 +88,7 @@ void ChannelTable::CheckOutputTarget(const struct stat& info) const {
   // with /dev/null as the output file is a fair dry run.
   if (S_ISCHR(info.st_mode)) return;
   for (int standard : {STDIN_FILENO, STDOUT_FILENO}) {
+    if (standard == adopted) continue;
     struct stat held {};
     if (system_.Fstat(standard, held) == 0 && FileIdentity::Of(held) == target) {
       RaiseFailure(FailureCode::FileAlreadyOpen);
@@ -138,6 +140,45 @@ void ChannelTable::OpenForOutput(std::string_view name, int channel) {
   inputs_[channel].reset();
   outputs_[channel] =
       std::make_unique<OutputChannel>(system_, std::move(file), info, blockSize_, writes_);
+}
+
+void ChannelTable::CheckAdopting(int channel, const FileDescriptor& file) const {
+  if (channel < 1 || channel > kLastChannel || !file.IsOpen()) {
+    RaiseFailure(FailureCode::BadFileNameOrNumber);
+  }
+  if (IsOpen(channel)) RaiseFailure(FailureCode::FileAlreadyOpen);
+}
+
+void ChannelTable::AdoptForInput(FileDescriptor file, int channel) {
+  CheckAdopting(channel, file);
+  struct stat info {};
+  if (const int result = system_.Fstat(file.Get(), info); result < 0) {
+    RaiseFailure(FailureFor(-result, FileOperation::OpenInput));
+  }
+  if (S_ISDIR(info.st_mode)) RaiseFailure(FailureCode::PathFileAccessError);
+  outputs_[channel].reset();
+  inputs_[channel] =
+      std::make_unique<InputChannel>(system_, std::move(file), info, blockSize_, pacing_);
+}
+
+void ChannelTable::AdoptForOutput(FileDescriptor file, int channel) {
+  CheckAdopting(channel, file);
+  struct stat info {};
+  if (const int result = system_.Fstat(file.Get(), info); result < 0) {
+    RaiseFailure(FailureFor(-result, FileOperation::OpenOutput));
+  }
+  CheckOutputTarget(info, file.Get());
+  std::int64_t end = 0;
+  if (S_ISREG(info.st_mode)) {
+    end = system_.Lseek(file.Get(), 0, SEEK_END);
+    if (end < 0) RaiseFailure(FailureFor(static_cast<int>(-end), FileOperation::OpenOutput));
+  }
+  inputs_[channel].reset();
+  outputs_[channel] =
+      std::make_unique<OutputChannel>(system_, std::move(file), info, blockSize_, writes_);
+  // Positions count from the file's start, so that a full disk cuts back to
+  // the last whole record of this channel and not into what was there.
+  outputs_[channel]->AppendAfter(end);
 }
 
 void ChannelTable::CloseChannel(int channel) {

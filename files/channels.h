@@ -47,6 +47,14 @@ class ChannelTable {
 
   void OpenForInput(std::string_view name, int channel);
   void OpenForOutput(std::string_view name, int channel);
+  // Open a channel on a descriptor that is open already (standard input or
+  // output, a temporary file); the channel owns it from then on. Input is read
+  // from the descriptor's position on. Output goes after whatever the file
+  // holds and nothing is cut first, so that only what the channel writes is at
+  // stake; the input, under any name, is refused as for OpenForOutput, and any
+  // kind of file that is open for writing is taken.
+  void AdoptForInput(FileDescriptor file, int channel);
+  void AdoptForOutput(FileDescriptor file, int channel);
   // The next line of an input channel, without its terminator, put at the end
   // of `store`; the view stays valid until the store is cleared.
   std::string_view ReadLine(int channel, LineStore& store) {
@@ -109,7 +117,9 @@ class ChannelTable {
   [[noreturn]] void RaiseNotOpen(int channel, FailureCode wrongMode) const;
 
   void CheckOpening(std::string_view name, int channel) const;
-  void CheckOutputTarget(const struct stat& info) const;
+  // `adopted`: the descriptor of an output given open, or -1.
+  void CheckOutputTarget(const struct stat& info, int adopted = -1) const;
+  void CheckAdopting(int channel, const FileDescriptor& file) const;
 
   SystemCalls& system_;
   std::size_t blockSize_;

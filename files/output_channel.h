@@ -37,6 +37,12 @@ class OutputChannel {
                 std::size_t blockSize, BlockWriter::Mode writes);
 
   bool IsOpen() const { return file_.IsOpen(); }
+  // For a file given open: the output goes after its first `end` bytes, which
+  // are kept as they are (nothing is cut first, and a cut back stops there).
+  void AppendAfter(std::int64_t end) {
+    cutPending_ = false;
+    handedOver_ = lastBoundary_ = end;
+  }
   const FileIdentity& Identity() const { return identity_; }
 
   // Room for the next piece of the output, `length` bytes to be put there

@@ -1,11 +1,13 @@
-// lbcv-records: checks, shows and lists a label record file; see records_cli.h.
+// lbcv-records: checks, shows and lists a label record file, or makes one; see records_cli.h.
 #include <iostream>
 #include <string_view>
 #include <vector>
 
+#include "records/make_signals.h"
 #include "records/records_cli.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  return lbcv::records::RunRecords(args, std::cout, std::cerr);
+  lbcv::records::InterruptibleSystemCalls system;
+  return lbcv::records::RunRecords(args, std::cout, std::cerr, system);
 }

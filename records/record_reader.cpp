@@ -1,5 +1,5 @@
-// RecordReader: block reads of the record file through read(2), retried on
-// EINTR and on short reads, with at most one block and one record in memory.
+// RecordReader: block reads of the record file, each retried on short reads
+// (the seam retries EINTR), with at most one block and one record in memory.
 #include "records/record_reader.h"
 
 #include <fcntl.h>
@@ -16,33 +16,24 @@ namespace {
 // Large enough that the system call count stays low on multi-gigabyte files.
 constexpr std::size_t kBlockSize = 1 << 20;
 
-std::string ErrnoText() {
-  return std::strerror(errno);
+// The seam's results are minus the errno value.
+std::string ErrorText(long result) {
+  return std::strerror(static_cast<int>(-result));
 }
 
 }  // namespace
 
-RecordReader::RecordReader(const std::string& path) {
-  do {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) throw ReadError(ErrnoText());
+RecordReader::RecordReader(const std::string& path, SystemCalls& system) : system_(system) {
+  const int descriptor = system_.Open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  if (descriptor < 0) throw ReadError(ErrorText(descriptor));
+  file_ = FileDescriptor(system_, descriptor);
   struct stat info {};
-  if (::fstat(fd_, &info) != 0) {
-    const std::string why = ErrnoText();
-    ::close(fd_);
-    throw ReadError(why);
+  if (const int result = system_.Fstat(descriptor, info); result < 0) {
+    throw ReadError(ErrorText(result));
   }
-  if (S_ISDIR(info.st_mode)) {
-    ::close(fd_);
-    throw ReadError(std::strerror(EISDIR));
-  }
+  if (S_ISDIR(info.st_mode)) throw ReadError(std::strerror(EISDIR));
   if (S_ISREG(info.st_mode)) size_ = static_cast<std::uint64_t>(info.st_size);
   buffer_.resize(kBlockSize + kMaxPeek);
-}
-
-RecordReader::~RecordReader() {
-  ::close(fd_);
 }
 
 std::string_view RecordReader::Peek(std::size_t count) {
@@ -63,7 +54,10 @@ void RecordReader::Skip(std::uint64_t count) {
   begin_ = end_ = 0;
   if (size_) {
     // A seek past the end is allowed; the next read then finds the end.
-    if (::lseek(fd_, static_cast<off_t>(rest), SEEK_CUR) < 0) throw ReadError(ErrnoText());
+    if (const off_t result = system_.Lseek(file_.Get(), static_cast<off_t>(rest), SEEK_CUR);
+        result < 0) {
+      throw ReadError(ErrorText(result));
+    }
     offset_ += rest;
     if (offset_ >= *size_) atEnd_ = true;
     return;
@@ -86,11 +80,8 @@ void RecordReader::Fill(std::size_t count) {
     begin_ = 0;
   }
   while (end_ < count && !atEnd_) {
-    const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw ReadError(ErrnoText());
-    }
+    const ssize_t got = system_.Read(file_.Get(), buffer_.data() + end_, buffer_.size() - end_);
+    if (got < 0) throw ReadError(ErrorText(got));
     if (got == 0) {
       atEnd_ = true;
     } else {

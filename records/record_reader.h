@@ -1,6 +1,7 @@
 // RecordReader: reads a label record file front to back in large blocks, so
 // that a file of many gigabytes is checked or listed with a small, fixed
-// amount of memory.
+// amount of memory. It reads through the system-call seam, so that short reads
+// and failures can be put in its way.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "files/system_calls.h"
 
 namespace lbcv::records {
 
@@ -21,10 +24,7 @@ class ReadError : public std::runtime_error {
 class RecordReader {
  public:
   // Opens the file for reading; throws ReadError when it cannot.
-  explicit RecordReader(const std::string& path);
-  ~RecordReader();
-  RecordReader(const RecordReader&) = delete;
-  RecordReader& operator=(const RecordReader&) = delete;
+  explicit RecordReader(const std::string& path, SystemCalls& system = RealSystemCalls());
 
   // The size of a regular file; none for a pipe or a device.
   std::optional<std::uint64_t> Size() const { return size_; }
@@ -46,7 +46,8 @@ class RecordReader {
   // Reads until at least `count` bytes are buffered or the file ends.
   void Fill(std::size_t count);
 
-  int fd_ = -1;
+  SystemCalls& system_;
+  FileDescriptor file_;
   std::optional<std::uint64_t> size_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;  // first unused byte of buffer_

@@ -1,5 +1,6 @@
 // lbcv-records: parses the command line, then streams the record file once,
-// front to back, checking every record before it is described or listed.
+// front to back, checking every record before it is described or listed; or
+// hands make to its run.
 #include "records/records_cli.h"
 
 #include <cstdint>
@@ -7,8 +8,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "convert/record_layout.h"
+#include "records/make_run.h"
+#include "records/make_signals.h"
 #include "records/record_check.h"
 #include "records/record_reader.h"
 #include "records/record_text.h"
@@ -25,7 +29,9 @@ constexpr std::string_view kUsage =
     "Usage: lbcv-records check FILE [--length L]\n"
     "  or:  lbcv-records show FILE [--from N] [--count K] [--length L]\n"
     "  or:  lbcv-records csv FILE [--length L]\n"
-    "Check and read a label record file, as lbcv writes it, before it goes to tape.\n"
+    "  or:  lbcv-records make --length L|auto [--line-ends] [--verbose] [INPUT [OUTPUT]]\n"
+    "Check and read a label record file, as lbcv writes it, before it goes to tape;\n"
+    "or make one from a label print file, as lbcv makes it, in a pipeline.\n"
     "\n"
     "  check   check every record; print a one-line summary (records, record\n"
     "          length, MaxLineLength, line ends, tape block sizes for 1 to 13\n"
@@ -33,11 +39,18 @@ constexpr std::string_view kUsage =
     "          offset (from 0) and what is wrong\n"
     "  show    print records as readable text, one block per record\n"
     "  csv     print a header row and one CSV row per record (RFC 4180, CR LF)\n"
+    "  make    convert the label print file INPUT into the label record file\n"
+    "          OUTPUT, byte for byte as lbcv does with the same line length;\n"
+    "          INPUT and OUTPUT are standard input and output when omitted or -\n"
     "\n"
     "  --length L  the records' MaxLineLength (0 to 4089); without it, L is found\n"
-    "              from the group separators of the first record\n"
+    "              from the group separators of the first record; make needs it,\n"
+    "              and --length auto takes the longest line, as lbcv's autoset\n"
     "  --from N    begin with record N (counted from 1 in file order)\n"
     "  --count K   show at most K records\n"
+    "  --line-ends (make) CR LF after every record, as lbcv's debug mode writes\n"
+    "  --verbose   (make) a summary line on standard error: labels, record size,\n"
+    "              tape block sizes\n"
     "  --help      display this help and exit\n"
     "  --version   output version information and exit\n"
     "\n"
@@ -45,11 +58,12 @@ constexpr std::string_view kUsage =
     "An empty file is a record file of 0 records.\n"
     "\n"
     "Exit status: 0 if the file is sound, 1 if it is faulty or cannot be read,\n"
-    "2 if the command line is wrong.\n"
+    "2 if the command line is wrong. make: 0 converted, 1 the input cannot be\n"
+    "converted, 2 a wrong command line, 3 an input or output error.\n"
     "\n"
     "Full documentation: man lbcv-records\n";
 
-enum class Command { kCheck, kShow, kCsv };
+enum class Command { kCheck, kShow, kCsv, kMake };
 
 struct Options {
   Command command = Command::kCheck;
@@ -57,6 +71,7 @@ struct Options {
   std::optional<std::int64_t> length;
   std::int64_t from = 1;
   std::optional<std::int64_t> count;
+  MakeOptions make;
 };
 
 class UsageError : public std::runtime_error {
@@ -85,8 +100,18 @@ std::int64_t ParseNumber(std::string_view option, std::string_view text, std::in
   return value;
 }
 
+// The options that take a value, and those that are flags, of each command.
+bool TakesValue(Command command, std::string_view name) {
+  if (name == "--length") return true;
+  return command == Command::kShow && (name == "--from" || name == "--count");
+}
+
+bool IsFlag(Command command, std::string_view name) {
+  return command == Command::kMake && (name == "--line-ends" || name == "--verbose");
+}
+
 Options ParseArguments(std::span<const std::string_view> args) {
-  if (args.empty()) throw UsageError("missing command: check, show or csv");
+  if (args.empty()) throw UsageError("missing command: check, show, csv or make");
   Options options;
   const std::string_view command = args[0];
   if (command == "check") {
@@ -95,10 +120,15 @@ Options ParseArguments(std::span<const std::string_view> args) {
     options.command = Command::kShow;
   } else if (command == "csv") {
     options.command = Command::kCsv;
+  } else if (command == "make") {
+    options.command = Command::kMake;
   } else {
-    throw UsageError("unknown command '" + std::string(command) + "': use check, show or csv");
+    throw UsageError("unknown command '" + std::string(command) +
+                     "': use check, show, csv or make");
   }
-  bool haveFile = false;
+  const bool make = options.command == Command::kMake;
+  std::vector<std::string> files;
+  bool lengthGiven = false;
   bool optionsEnded = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     std::string_view arg = args[i];
@@ -107,9 +137,11 @@ Options ParseArguments(std::span<const std::string_view> args) {
       continue;
     }
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      if (haveFile) throw UsageError("more than one FILE: '" + std::string(arg) + "'");
-      options.file = arg;
-      haveFile = true;
+      if (!make && !files.empty()) {
+        throw UsageError("more than one FILE: '" + std::string(arg) + "'");
+      }
+      if (make && files.size() == 2) throw UsageError("extra operand '" + std::string(arg) + "'");
+      files.emplace_back(arg);
       continue;
     }
     std::string_view name = arg;
@@ -118,9 +150,12 @@ Options ParseArguments(std::span<const std::string_view> args) {
       name = arg.substr(0, equals);
       value = arg.substr(equals + 1);
     }
-    const bool known = name == "--length" || (options.command == Command::kShow &&
-                                              (name == "--from" || name == "--count"));
-    if (!known) {
+    if (IsFlag(options.command, name)) {
+      if (value) throw UsageError("option " + std::string(name) + " takes no value");
+      (name == "--line-ends" ? options.make.lineEnds : options.make.verbose) = true;
+      continue;
+    }
+    if (!TakesValue(options.command, name)) {
       throw UsageError("unknown option '" + std::string(arg) + "' for " + std::string(command));
     }
     if (!value) {
@@ -129,14 +164,35 @@ Options ParseArguments(std::span<const std::string_view> args) {
     }
     constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
     if (name == "--length") {
-      options.length = ParseNumber(name, *value, 0, record_layout::kLongestMaxLineLength);
+      lengthGiven = true;
+      if (make && *value == "auto") {
+        options.length.reset();
+      } else if (make && (value->empty() ||
+                          value->find_first_not_of("0123456789") != std::string_view::npos)) {
+        throw UsageError("--length wants auto or a whole number from 0 to " +
+                         std::to_string(record_layout::kLongestMaxLineLength) + ", not '" +
+                         std::string(*value) + "'");
+      } else {
+        options.length = ParseNumber(name, *value, 0, record_layout::kLongestMaxLineLength);
+      }
     } else if (name == "--from") {
       options.from = ParseNumber(name, *value, 1, kMost);
     } else {
       options.count = ParseNumber(name, *value, 0, kMost);
     }
   }
-  if (!haveFile) throw UsageError("missing FILE");
+  if (make) {
+    // A record file made with a length nobody chose would look right and be wrong.
+    if (!lengthGiven) {
+      throw UsageError("make wants --length L or --length auto: there is no default");
+    }
+    if (options.length) options.make.length = static_cast<std::int32_t>(*options.length);
+    if (!files.empty()) options.make.input = files[0];
+    if (files.size() == 2) options.make.output = files[1];
+    return options;
+  }
+  if (files.empty()) throw UsageError("missing FILE");
+  options.file = files[0];
   return options;
 }
 
@@ -180,10 +236,10 @@ std::string Summary(std::int64_t records, const RecordLayout& layout) {
 // not looked at. Returns the exit status; the fault or problem goes to
 // `report` with the file name in front.
 template <typename OnRecord>
-int ForEachRecord(const Options& options, std::optional<std::int64_t> limit, RecordLayout& layout,
-                  bool& empty, std::ostream& report, std::string_view reportPrefix,
-                  OnRecord onRecord) {
-  RecordReader reader(options.file);
+int ForEachRecord(const Options& options, SystemCalls& system, std::optional<std::int64_t> limit,
+                  RecordLayout& layout, bool& empty, std::ostream& report,
+                  std::string_view reportPrefix, OnRecord onRecord) {
+  RecordReader reader(options.file, system);
   const std::string_view start = reader.Peek(LayoutProbeLength());
   empty = start.empty();
   if (empty) return kStatusOk;
@@ -213,7 +269,7 @@ int ForEachRecord(const Options& options, std::optional<std::int64_t> limit, Rec
   return kStatusOk;
 }
 
-int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
+int RunCommand(const Options& options, SystemCalls& system, std::ostream& out, std::ostream& err) {
   RecordLayout layout;
   bool empty = false;
   Output output(out);
@@ -222,7 +278,7 @@ int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
   switch (options.command) {
     case Command::kCheck: {
       std::int64_t records = 0;
-      status = ForEachRecord(options, std::nullopt, layout, empty, out, "",
+      status = ForEachRecord(options, system, std::nullopt, layout, empty, out, "",
                              [&](std::string_view, std::int64_t, std::uint64_t) { ++records; });
       if (status != kStatusOk) break;
       out << options.file << ": "
@@ -232,7 +288,7 @@ int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
     case Command::kShow: {
       std::int64_t shown = 0;
       status = ForEachRecord(
-          options, options.count, layout, empty, err, errPrefix,
+          options, system, options.count, layout, empty, err, errPrefix,
           [&](std::string_view record, std::int64_t number, std::uint64_t offset) {
             if (shown++ > 0) output.Text() += '\n';
             AppendShowBlock(output.Text(), SplitRecord(record, layout), number, offset);
@@ -240,9 +296,15 @@ int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
           });
       break;
     }
+    case Command::kMake: {
+      InstallMakeSignalHandlers();
+      const MakeEnding ending = RunMake(options.make, system, err);
+      if (ending.signalNumber != 0) DieBySignal(ending.signalNumber);
+      return ending.exitStatus;
+    }
     case Command::kCsv: {
       bool headerDone = false;
-      status = ForEachRecord(options, std::nullopt, layout, empty, err, errPrefix,
+      status = ForEachRecord(options, system, std::nullopt, layout, empty, err, errPrefix,
                              [&](std::string_view record, std::int64_t number, std::uint64_t) {
                                if (!headerDone) output.Text() += CsvHeader();
                                headerDone = true;
@@ -264,7 +326,8 @@ std::string_view RecordsUsageText() {
   return kUsage;
 }
 
-int RunRecords(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+int RunRecords(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
+               SystemCalls& system) {
   for (const std::string_view arg : args) {
     if (arg == "--") break;
     if (arg == "--help") {
@@ -286,7 +349,7 @@ int RunRecords(std::span<const std::string_view> args, std::ostream& out, std::o
   }
   int status = kStatusFaulty;
   try {
-    status = RunCommand(options, out, err);
+    status = RunCommand(options, system, out, err);
   } catch (const ReadError& error) {
     err << kProgram << ": " << options.file << ": " << error.what() << "\n";
     return kStatusFaulty;

@@ -21,7 +21,7 @@ LAYERS = {
     "convert": ["bytes", "console"],
     "phases": ["bytes", "console", "files", "convert"],
     "driver": ["bytes", "console", "terminal", "files", "convert", "phases"],
-    "records": ["console", "convert"],
+    "records": ["bytes", "console", "files", "convert", "phases"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

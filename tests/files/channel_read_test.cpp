@@ -1,5 +1,6 @@
 // Reading an input channel: the bytes of a file in, the lines and end-of-data
 // answers out, the same at every block size, and the file changing underneath.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -374,6 +375,43 @@ TEST(ChannelRead, FileRemovedWhileOpenIsReadToItsEnd) {
     ++count;
   }
   EXPECT_EQ(count, 1000);
+}
+
+// A descriptor given open is read from where it stands, a pipe as a file.
+TEST(ChannelRead, AdoptedInputIsReadFromItsPosition) {
+  ScratchDirectory scratch;
+  const std::string path = scratch.File("labels.prn");
+  WriteWholeFile(path, "SKIPPED\r\nFIRST\r\nSECOND");
+  const int descriptor = open(path.c_str(), O_RDONLY);
+  ASSERT_GE(descriptor, 0);
+  ASSERT_EQ(lseek(descriptor, 9, SEEK_SET), 9);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(write(ends[1], "PIPED\r\nLINES", 12), 12);
+  close(ends[1]);
+  const struct {
+    int descriptor;
+    std::vector<std::string> lines;
+  } cases[] = {{descriptor, {"FIRST", "SECOND"}}, {ends[0], {"PIPED", "LINES"}}};
+  for (const auto& c : cases) {
+    ChannelTable channels(RealSystemCalls(), 3);
+    channels.AdoptForInput(FileDescriptor(RealSystemCalls(), c.descriptor), kIn);
+    std::vector<std::string> lines;
+    std::string line;
+    while (channels.AtEnd(kIn) == 0) {
+      ReadLineText(channels, kIn, line);
+      lines.push_back(line);
+    }
+    EXPECT_EQ(lines, c.lines);
+  }
+  ChannelTable channels(RealSystemCalls());
+  const int directory = open(scratch.Path().c_str(), O_RDONLY);
+  ASSERT_GE(directory, 0);
+  EXPECT_EQ(
+      FailureOf([&] { channels.AdoptForInput(FileDescriptor(RealSystemCalls(), directory), kIn); }),
+      FailureCode::PathFileAccessError);
+  EXPECT_EQ(FailureOf([&] { channels.AdoptForInput(FileDescriptor(), kIn); }),
+            FailureCode::BadFileNameOrNumber);
 }
 
 }  // namespace

@@ -407,5 +407,97 @@ TEST(ChannelWrite, CloseAllChannelsClosesEveryOneAndRaisesTheFirstFailure) {
   EXPECT_EQ(FailureOf([&] { channels.CloseAllChannels(); }), std::nullopt);
 }
 
+// A descriptor given open (standard output, `>>` or `>`): the records go after
+// what the file holds, which nothing cuts, not even a full disk.
+TEST(ChannelWrite, AdoptedOutputAppendsAndAFullDiskKeepsWhatWasThere) {
+  ScratchDirectory scratch;
+  const std::string path = scratch.File("records.dat");
+  const std::string earlier = "EARLIER RECORDS";
+  const struct {
+    const char* name;
+    std::int64_t room;
+    int records;  // of the 10 written, the whole ones that fit
+  } cases[] = {
+      {"room for all", -1, 10}, {"room for 3 and a half", 3 * 40 + 20, 3}, {"no room", 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteWholeFile(path, earlier);
+    FaultySystem system;
+    system.writeRoom = c.room;
+    ChannelTable channels(system, 64);
+    // Opened for writing at the first byte, as `1<>file` is: the records still go after it.
+    const int descriptor = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(descriptor, 0);
+    channels.AdoptForOutput(FileDescriptor(system, descriptor), kOut);
+    const auto failure = FailureOf([&] {
+      for (int n = 1; n <= 10; ++n) channels.WriteText(kOut, Record(n, 40), false);
+      channels.CloseChannel(kOut);
+    });
+    EXPECT_EQ(failure, c.records == 10 ? std::nullopt : std::optional(FailureCode::DiskFull));
+    std::string expected = earlier;
+    for (int n = 1; n <= c.records; ++n) expected += Record(n, 40);
+    EXPECT_EQ(ReadWholeFile(path), expected);
+  }
+}
+
+// Adopting standard output is not a refusal of standard output; the input
+// under any descriptor or name still is, and so is the file standard input holds.
+TEST(ChannelWrite, AdoptedOutputFollowsTheSameFileRule) {
+  ScratchDirectory scratch;
+  const std::string input = scratch.File("labels.prn");
+  const std::string other = scratch.File("other.dat");
+  ASSERT_EQ(symlink(input.c_str(), scratch.File("link.prn").c_str()), 0);
+  struct Case {
+    const char* name;
+    std::string output;  // the file put on standard output and adopted
+    std::string onStandardInput;
+    int expected;
+  };
+  const Case cases[] = {
+      {"another file", other, "/dev/null", 0},
+      {"the input", input, "/dev/null", static_cast<int>(FailureCode::FileAlreadyOpen)},
+      {"the input by a link", scratch.File("link.prn"), "/dev/null",
+       static_cast<int>(FailureCode::FileAlreadyOpen)},
+      {"the file of standard input", other, other, static_cast<int>(FailureCode::FileAlreadyOpen)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteWholeFile(input, "JOHN DOE\r\n");
+    WriteWholeFile(other, "");
+    const int status = RunInChild([&] {
+      const int in = open(c.onStandardInput.c_str(), O_RDONLY);
+      const int out = open(c.output.c_str(), O_WRONLY | O_APPEND);
+      if (in < 0 || out < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0) {
+        return 201;
+      }
+      ChannelTable channels(RealSystemCalls());
+      return FailureStatus([&] {
+        channels.OpenForInput(input, kIn);
+        channels.AdoptForOutput(FileDescriptor(RealSystemCalls(), STDOUT_FILENO), kOut);
+        channels.WriteText(kOut, "RECORD", false);
+        channels.CloseAllChannels();
+      });
+    });
+    EXPECT_EQ(status, c.expected);
+    EXPECT_EQ(ReadWholeFile(input), "JOHN DOE\r\n");
+    EXPECT_EQ(ReadWholeFile(other), c.expected == 0 ? "RECORD" : "");
+  }
+}
+
+// A socket given as standard output is written like a pipe.
+TEST(ChannelWrite, AdoptedSocketIsWrittenAsAStream) {
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  ChannelTable channels(RealSystemCalls());
+  channels.AdoptForOutput(FileDescriptor(RealSystemCalls(), ends[0]), kOut);
+  channels.WriteText(kOut, "ONE", true);
+  channels.WriteText(kOut, "TWO", false);
+  channels.CloseChannel(kOut);
+  char received[16] = {};
+  EXPECT_EQ(read(ends[1], received, sizeof received), 8);
+  EXPECT_EQ(std::string(received), "ONE\r\nTWO");
+  close(ends[1]);
+}
+
 }  // namespace
 }  // namespace lbcv

@@ -222,8 +222,8 @@ TEST(RecordsCommandLine, AWrongCommandLineIsStatus2) {
     std::vector<std::string_view> args;
     std::string message;
   } cases[] = {
-      {{}, "missing command: check, show or csv"},
-      {{"verify", path}, "unknown command 'verify': use check, show or csv"},
+      {{}, "missing command: check, show, csv or make"},
+      {{"verify", path}, "unknown command 'verify': use check, show, csv or make"},
       {{"check"}, "missing FILE"},
       {{"check", path, path}, "more than one FILE: '" + path + "'"},
       {{"check", path, "--from", "2"}, "unknown option '--from' for check"},
@@ -237,6 +237,21 @@ TEST(RecordsCommandLine, AWrongCommandLineIsStatus2) {
       {{"show", path, "--from", "0"}, "--from must be 1 to 9223372036854775807, not 0"},
       {{"show", path, "--count", "99999999999999999999"},
        "--count must be 0 to 9223372036854775807, not 99999999999999999999"},
+      {{"check", path, "--length", "auto"},
+       "--length wants a whole number from 0 to 4089, not 'auto'"},
+      {{"check", path, "--verbose"}, "unknown option '--verbose' for check"},
+      {{"make", path}, "make wants --length L or --length auto: there is no default"},
+      {{"make", "--line-ends", "--verbose"},
+       "make wants --length L or --length auto: there is no default"},
+      {{"make", "--length", "auto", path, "out.dat", "more.dat"}, "extra operand 'more.dat'"},
+      {{"make", "--length", "4090", path}, "--length must be 0 to 4089, not 4090"},
+      {{"make", "--length=AUTO", path},
+       "--length wants auto or a whole number from 0 to 4089, not 'AUTO'"},
+      {{"make", "--length=", path}, "--length wants auto or a whole number from 0 to 4089, not ''"},
+      {{"make", "--length", "-3", path},
+       "--length wants auto or a whole number from 0 to 4089, not '-3'"},
+      {{"make", "--length", "40", "--line-ends=yes"}, "option --line-ends takes no value"},
+      {{"make", "--length", "40", "--from", "2"}, "unknown option '--from' for make"},
   };
   for (const auto& c : cases) {
     const Outcome run = Records(c.args);
