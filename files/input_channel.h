@@ -57,8 +57,8 @@ class InputChannel {
   // when there is none, "Illegal function call" for a line too long.
   std::string_view ReadLine(LineStore& store);
 
-  // Fills `lines` from the front: all of them at once, or the first alone (as
-  // ReadLine, into `store`). `beforeReading(count)` is called with the number
+  // Fills `lines` (at least one) from the front: all of them at once, or the
+  // first alone (as ReadLine, into `store`). `beforeReading(count)` is called with the number
   // of lines about to be read, before they are. Views into the channel's
   // buffer stay valid until the channel is read again.
   template <typename BeforeReading>
