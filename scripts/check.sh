@@ -19,6 +19,8 @@ echo "== build and test (warnings are errors)"
 run_suite dev
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 run_suite asan
+echo "== the channels and their writer thread under ThreadSanitizer"
+run_suite tsan
 echo "== fuzz targets: the corpus replayed, then each target for a bounded time"
 tests/fuzz/run_fuzzers.sh
 echo "== cross builds for aarch64 and s390x under qemu"
