@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds lbcv and runs every test: a warnings-as-errors build, the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz targets
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the tests of the channels
+# and their writer thread under ThreadSanitizer, the fuzz targets
 # (clang, libFuzzer) over their corpus and for about 30 seconds each, then the
 # cross builds for aarch64 and big-endian s390x, tested under qemu and their
 # record files compared with the native ones.
