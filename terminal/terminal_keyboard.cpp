@@ -23,11 +23,10 @@ std::optional<Key> TerminalKeyboard::NextKey() {
     if (decoder_.Partial()) {
       auto elapsed =
           std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - lastByte_);
-      if (elapsed >= KeyDecoder::kEscapeWait) {
-        decoder_.EscapeTimeout(elapsed);
-        continue;
-      }
-      limit = KeyDecoder::kEscapeWait - elapsed;
+      // The wait counts from the last byte, but time spent on the keys before
+      // it (drawing them) is no wait: bytes already there still complete it.
+      limit =
+          elapsed >= KeyDecoder::kEscapeWait ? milliseconds(0) : KeyDecoder::kEscapeWait - elapsed;
     }
     bytes_.clear();
     switch (ReadAvailable(fd_, limit, bytes_)) {
@@ -36,6 +35,10 @@ std::optional<Key> TerminalKeyboard::NextKey() {
         lastByte_ = std::chrono::steady_clock::now();
         break;
       case InputOutcome::Timeout:
+        if (limit && *limit == milliseconds(0)) {
+          decoder_.EscapeTimeout(std::chrono::duration_cast<milliseconds>(
+              std::chrono::steady_clock::now() - lastByte_));
+        }
         break;
       case InputOutcome::Interrupted:
         return std::nullopt;

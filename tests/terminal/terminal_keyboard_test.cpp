@@ -65,6 +65,23 @@ TEST_F(TerminalKeyboardTest, ALoneEscIsEscapeOnceItsWaitHasPassed) {
   EXPECT_GE(waited, KeyDecoder::kEscapeWait) << "no sooner than the wait";
 }
 
+// Keys that come faster than the program draws them: the rest of a character,
+// already waiting when the program is back for it, completes the character even
+// though the Esc wait has passed since its first byte was read.
+TEST_F(TerminalKeyboardTest, TimeSpentDrawingDoesNotCutACharacterThatHasArrived) {
+  terminal_.Type("a\xC3");
+  EXPECT_EQ(keyboard_.NextKey(), (Key{KeyCode::Character, "a"}));
+  terminal_.Type(
+      "\xA9"
+      "b");
+  // The program draws the "a" meanwhile, for longer than the Esc wait.
+  const auto busyUntil = std::chrono::steady_clock::now() + 2 * KeyDecoder::kEscapeWait;
+  while (std::chrono::steady_clock::now() < busyUntil) {
+  }
+  EXPECT_EQ(keyboard_.NextKey(), (Key{KeyCode::Character, "\xC3\xA9"}));
+  EXPECT_EQ(keyboard_.NextKey(), (Key{KeyCode::Character, "b"}));
+}
+
 TEST_F(TerminalKeyboardTest, ASignalEndsTheWaitWithNoKey) {
   RepeatedAlarm signals(10'000);
   EXPECT_EQ(keyboard_.NextKey(), std::nullopt);
