@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The speed benchmark: lbcv against the tools a user would pick instead.
 #
-# usage: bench/run_benchmark.sh [--labels N] [--runs R] [--seed S] [--no-targets]
+# usage: bench/run_benchmark.sh [--labels N] [--runs R] [--seed S] [--disk] [--no-targets]
 #
 # Builds lbcv and lbcv-records for Release without sanitizers in build-release (or takes the
 # programs named by the environment variables LBCV and LBCV_RECORDS, as the tests do; without
 # LBCV_RECORDS the lbcv-records beside lbcv), generates a label print file of N labels (default
-# 1,000,000), its LF copy and the record file lbcv must make of it, on tmpfs when there is one, and
+# 1,000,000), its LF copy and the record file lbcv must make of it, on tmpfs when there is one
+# (--disk: on the local disk, in the source tree's build-release folder), and
 # then times R runs (default 5) of each command, interleaved A B C D E F A B C D E F ... so that
 # the machine's drift hits all alike:
 #   A  lbcv, length 40 typed, headless (answers piped in, screen to a file)
@@ -26,13 +27,15 @@ labels=1000000
 runs=5
 seed=1
 judge=1
+disk=0
 while (($#)); do
   case $1 in
     --labels) labels=${2:-}; shift 2 || true ;;
     --runs) runs=${2:-}; shift 2 || true ;;
     --seed) seed=${2:-}; shift 2 || true ;;
     --no-targets) judge=0; shift ;;
-    -h | --help) sed -n '3,21s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    --disk) disk=1; shift ;;
+    -h | --help) sed -n '3,22s/^# \{0,1\}//p' "$0"; exit 0 ;;
     *) echo "run_benchmark.sh: unknown argument '$1' (try --help)" >&2; exit 2 ;;
   esac
 done
@@ -64,7 +67,12 @@ records=${LBCV_RECORDS:-$(dirname "$lbcv")/lbcv-records}
 [[ -x $records ]] || fail "no lbcv-records at $records"
 
 tmp_root=${TMPDIR:-/tmp}
-if [[ -d /dev/shm && -w /dev/shm ]]; then tmp_root=/dev/shm; fi
+if ((disk)); then
+  tmp_root=$source_dir/build-release
+  mkdir -p "$tmp_root"
+elif [[ -d /dev/shm && -w /dev/shm ]]; then
+  tmp_root=/dev/shm
+fi
 work=$(mktemp -d "$tmp_root/lbcv-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -220,10 +228,10 @@ awk -v judge="$judge" -v labels="$labels" \
       peak_small / 1024, peak_big / 1024, grouped(labels)
     first_ms = median(first)
     printf "first drawing on the terminal after %.1f ms (median)\n\n", first_ms
-    target("headless at most 1.5 x the copy", a <= 1.5 * copy, sprintf("%.2f x", a / copy))
+    target("headless at most 1.3 x the copy", a <= 1.3 * copy, sprintf("%.2f x", a / copy))
     target("headless at most 0.5 x dd conv=block", a <= 0.5 * d, sprintf("%.2f x", a / d))
-    target("in a pseudo-terminal at most 2 x the copy", b <= 2 * copy, sprintf("%.2f x", b / copy))
-    target("autoset at most 2.5 x the copy", c <= 2.5 * copy, sprintf("%.2f x", c / copy))
+    target("in a pseudo-terminal at most 1.4 x the copy", b <= 1.4 * copy, sprintf("%.2f x", b / copy))
+    target("autoset at most 1.8 x the copy", c <= 1.8 * copy, sprintf("%.2f x", c / copy))
     target("make within 10% of headless lbcv", f <= 1.1 * a, sprintf("%.2f x", f / a))
     target("peak memory the same within 2 MiB for 10,000 and " grouped(labels),
       peak_big - peak_small <= 2048 && peak_small - peak_big <= 2048,
