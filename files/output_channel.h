@@ -28,10 +28,11 @@ namespace lbcv {
 
 class OutputChannel {
  public:
-  // Blocks of the ring between the channel and its writer thread: measured, two
-  // let the writing and the filling overlap; more only spread the same work
-  // over more cache.
-  static constexpr std::size_t kWriterBlocks = 2;
+  // Blocks of the ring between the channel and its writer thread. Measured on
+  // 368 MB of records in 256 KiB blocks (fastest of 11 runs): 2 blocks 291-301
+  // ms, 3 blocks 273-278 ms, 4 blocks 282-308 ms; blocks of 64 KiB cost more
+  // hand-overs than the cache gives back.
+  static constexpr std::size_t kWriterBlocks = 3;
 
   OutputChannel(SystemCalls& system, FileDescriptor file, const struct stat& info,
                 std::size_t blockSize, BlockWriter::Mode writes);
