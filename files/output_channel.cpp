@@ -17,7 +17,9 @@ OutputChannel::OutputChannel(SystemCalls& system, FileDescriptor file, const str
       file_(std::move(file)),
       identity_(FileIdentity::Of(info)),
       regular_(S_ISREG(info.st_mode)),
-      cutPending_(regular_),
+      // An empty file has nothing to discard; and cutting it anyway makes ext4
+      // flush the whole output at close, as it does for a file rewritten in place.
+      cutPending_(regular_ && info.st_size > 0),
       writer_(std::make_unique<BlockWriter>(system, file_.Get(), blockSize, kWriterBlocks, writes)),
       buffer_(writer_->Block()),
       capacity_(blockSize) {}

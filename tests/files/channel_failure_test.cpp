@@ -154,6 +154,8 @@ TEST(ChannelFailure, SystemErrorsMapOntoTheFailureTable) {
       case Step::Close:
       case Step::Cut:
         channel = kOut;
+        // Only a file with old contents is cut before the first write.
+        if (c.step == Step::Cut) WriteWholeFile(output, "OLD CONTENTS");
         channels.OpenForOutput(output, kOut);
         channels.WriteText(kOut, "RECORD", true);
         system.Fail(c.step == Step::Write   ? Call::Write

@@ -126,6 +126,23 @@ TEST(ChannelWrite, ExistingFileIsEmptiedAtTheFirstHandOver) {
   }
 }
 
+// An empty or new file has nothing to discard, and is never cut: on ext4 a cut
+// file is flushed whole when it is closed, which would cost a large output dearly.
+TEST(ChannelWrite, ANewOrEmptyFileIsNotCut) {
+  ScratchDirectory scratch;
+  for (const bool exists : {false, true}) {
+    const std::string path = scratch.File(exists ? "empty.dat" : "new.dat");
+    if (exists) WriteWholeFile(path, "");
+    FaultySystem system;
+    ChannelTable channels(system, 4);
+    channels.OpenForOutput(path, kOut);
+    channels.WriteText(kOut, "RECORDS", false);
+    channels.CloseChannel(kOut);
+    EXPECT_EQ(system.Count(Call::Ftruncate), 0) << path;
+    EXPECT_EQ(ReadWholeFile(path), "RECORDS") << path;
+  }
+}
+
 TEST(ChannelWrite, ExistingFileIsCutInPlaceKeepingModeOwnerAndInode) {
   ScratchDirectory scratch;
   const std::string path = scratch.File("records.dat");
