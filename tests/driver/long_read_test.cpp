@@ -24,11 +24,11 @@ namespace lbcv {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ManualClock;
-using testing::PrintFile;
-using testing::RunInChild;
-using testing::ScriptedLines;
-using testing::TempDir;
+using test_support::ManualClock;
+using test_support::PrintFile;
+using test_support::RunInChild;
+using test_support::ScriptedLines;
+using test_support::TempDir;
 
 constexpr std::size_t kBlockSize = 4096;
 constexpr std::size_t kHole = 1024 * kBlockSize;  // about 1,000 block reads of NULs

@@ -11,10 +11,10 @@
 namespace lbcv {
 namespace {
 
-using testing::PrintFile;
-using testing::RunResult;
-using testing::RunWithAnswers;
-using testing::TempDir;
+using test_support::PrintFile;
+using test_support::RunResult;
+using test_support::RunWithAnswers;
+using test_support::TempDir;
 
 std::string Spaces(std::size_t count) {
   return std::string(count, ' ');

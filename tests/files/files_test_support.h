@@ -23,7 +23,7 @@
 #include "console/failure.h"
 #include "files/system_calls.h"
 
-namespace lbcv::testing {
+namespace lbcv::test_support {
 
 // A fresh directory under the system's temporary directory, removed with all it holds.
 class ScratchDirectory {
@@ -216,4 +216,4 @@ class FaultySystem : public SystemCalls {
   std::map<Call, int> counts_;
 };
 
-}  // namespace lbcv::testing
+}  // namespace lbcv::test_support

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace lbcv::records::testing {
+namespace lbcv::test_support {
 
 // Record `number` with MaxLineLength `length`; `lines` are padded and the
 // missing ones are empty. `sequence` replaces the number's header text.
@@ -63,4 +63,4 @@ class TempFile {
   std::string path_;
 };
 
-}  // namespace lbcv::records::testing
+}  // namespace lbcv::test_support

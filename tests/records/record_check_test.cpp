@@ -12,8 +12,8 @@
 namespace lbcv::records {
 namespace {
 
-using testing::MakeFile;
-using testing::MakeRecord;
+using test_support::MakeFile;
+using test_support::MakeRecord;
 
 TEST(SequenceField, RightJustifiedThenTheFirstNineDigits) {
   const struct {

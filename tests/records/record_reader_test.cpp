@@ -14,7 +14,7 @@
 namespace lbcv::records {
 namespace {
 
-using testing::TempFile;
+using test_support::TempFile;
 
 // Bytes that differ from offset to offset, so that a misplaced piece shows.
 std::string Pattern(std::size_t size) {

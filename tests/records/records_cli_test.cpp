@@ -14,9 +14,9 @@
 namespace lbcv::records {
 namespace {
 
-using testing::MakeFile;
-using testing::MakeRecord;
-using testing::TempFile;
+using test_support::MakeFile;
+using test_support::MakeRecord;
+using test_support::TempFile;
 
 struct Outcome {
   int status;

@@ -17,7 +17,7 @@
 #include "files/system_calls.h"
 #include "tests/support/console_fakes.h"
 
-namespace lbcv::testing {
+namespace lbcv::test_support {
 
 class TempDir {
  public:
@@ -88,4 +88,4 @@ inline std::string PrintFile(const std::vector<std::string>& lines) {
   return bytes;
 }
 
-}  // namespace lbcv::testing
+}  // namespace lbcv::test_support
