@@ -15,6 +15,7 @@
 #include "files/line_store.h"
 #include "files_test_support.h"
 #include "tests/support/line_text.h"
+#include "tests/support/scratch_directory.h"
 
 namespace lbcv {
 namespace {

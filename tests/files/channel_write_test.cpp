@@ -17,6 +17,7 @@
 #include "files/channels.h"
 #include "files_test_support.h"
 #include "tests/support/line_text.h"
+#include "tests/support/scratch_directory.h"
 
 namespace lbcv {
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "files_test_support.h"
+#include "tests/support/scratch_directory.h"
 
 namespace lbcv {
 namespace {

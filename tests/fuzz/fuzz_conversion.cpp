@@ -24,6 +24,7 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/line_model.h"
 #include "tests/support/program_run.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(input.Rest());
   const lbcv::fuzz::ModelLines model = lbcv::fuzz::CutLines(bytes);
 
-  lbcv::test_support::TempDir dir;
+  lbcv::test_support::ScratchDirectory dir;
   dir.Write("in.prn", bytes);
   std::vector<std::string> answers = {dir.File("in.prn"), dir.File("out.dat")};
   Expected expected;

@@ -18,6 +18,7 @@
 
 #include "tests/files/files_test_support.h"
 #include "tests/support/program_run.h"
+#include "tests/support/scratch_directory.h"
 
 namespace lbcv::records {
 namespace {

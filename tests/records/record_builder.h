@@ -1,13 +1,8 @@
 // Builds label record files for the tests by the record layout written out by
-// hand (not through the code under test), and writes them to temporary files.
+// hand (not through the code under test).
 #pragma once
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,23 +39,5 @@ inline std::string MakeFile(int count, int length, bool lineEnds = false) {
   }
   return file;
 }
-
-// A file in the test's temporary folder that is removed with the object.
-class TempFile {
- public:
-  explicit TempFile(const std::string& bytes) {
-    static int serial = 0;
-    path_ = ::testing::TempDir() + "lbcv_records_" + std::to_string(::getpid()) + "_" +
-            std::to_string(serial++);
-    std::ofstream(path_, std::ios::binary) << bytes;
-  }
-  ~TempFile() { std::remove(path_.c_str()); }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 }  // namespace lbcv::test_support
