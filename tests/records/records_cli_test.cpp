@@ -170,6 +170,25 @@ TEST(RecordsShow, ShowsTheChosenRecordsAsText) {
   }
 }
 
+TEST(RecordsShow, ControlCharactersAndDelAppearAsHexEscapesAndHighBytesAsTheyAre) {
+  const std::vector<std::string> lines = {"\x1b[2J", std::string("DEL\x7f") + "END",
+                                          std::string("\0\x01\x1f", 3), "\xe9\x80\xff ~"};
+  const ScratchDirectory scratch;
+  const std::string file = scratch.Write("file.dat", MakeRecord(1, 12, lines));
+  const Outcome run = Records({"show", file});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "Record 1 at byte 0\n"
+            "  Sequence: 1\n"
+            "  ZIP:\n"
+            "  Flag:     0\n"
+            "  Line 1:   \\x1b[2J\n"
+            "  Line 2:   DEL\\x7fEND\n"
+            "  Line 3:   \\x00\\x01\\x1f\n"
+            "  Line 4:   \xe9\x80\xff ~\n"
+            "  Line 5:\n  Line 6:\n  Line 7:\n  Line 8:\n");
+}
+
 TEST(RecordsShow, StopsBeforeAFaultyRecord) {
   std::string bytes = MakeFile(3, 10);
   bytes[2 * 128] = '!';
