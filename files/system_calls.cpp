@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "console/retry.h"
+
 namespace lbcv {
 
 namespace {
@@ -15,11 +17,8 @@ namespace {
 // Calls `call` until it is not interrupted; the result, or -errno when it is -1.
 template <typename Call>
 auto Retrying(Call call) {
-  for (;;) {
-    auto result = call();
-    if (result != -1) return result;
-    if (errno != EINTR) return static_cast<decltype(result)>(-errno);
-  }
+  const auto result = RetryWhileInterrupted(call);
+  return result == -1 ? static_cast<decltype(result)>(-errno) : result;
 }
 
 }  // namespace

@@ -168,7 +168,6 @@ std::optional<std::string> FindRecordFault(std::string_view record, std::int64_t
 }
 
 std::string Quoted(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string text = "\"";
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
@@ -178,13 +177,18 @@ std::string Quoted(std::string_view bytes) {
     } else if (byte >= 32 && byte < 127) {
       text += c;
     } else {
-      text += "\\x";
-      text += kHex[byte >> 4];
-      text += kHex[byte & 15];
+      AppendHexEscape(text, byte);
     }
   }
   text += '"';
   return text;
+}
+
+void AppendHexEscape(std::string& out, unsigned char byte) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += "\\x";
+  out += kHex[byte >> 4];
+  out += kHex[byte & 15];
 }
 
 }  // namespace lbcv::records

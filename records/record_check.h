@@ -46,4 +46,8 @@ std::optional<std::string> FindRecordFault(std::string_view record, std::int64_t
 // and backslashes written as escapes.
 std::string Quoted(std::string_view bytes);
 
+// Appends the byte as \xhh, in lower-case hex: how the messages and `show`
+// write a byte that must not reach the terminal as it is.
+void AppendHexEscape(std::string& out, unsigned char byte);
+
 }  // namespace lbcv::records

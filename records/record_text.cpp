@@ -12,13 +12,10 @@ namespace rl = record_layout;
 namespace {
 
 void AppendReadable(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 32 || byte == 127) {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
+      AppendHexEscape(out, byte);
     } else {
       out += c;
     }

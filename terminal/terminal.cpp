@@ -18,6 +18,7 @@
 #include <cstring>
 #include <exception>
 
+#include "console/retry.h"
 #include "console/terminal_type.h"
 #include "terminal/signals.h"
 #include "terminal/write_all.h"
@@ -54,11 +55,7 @@ bool Push(Change change) {
 }
 
 int SetModes(int fd, int when, const termios& modes) {
-  int result;
-  do {
-    result = tcsetattr(fd, when, &modes);
-  } while (result != 0 && errno == EINTR);
-  return result;
+  return RetryWhileInterrupted([&] { return tcsetattr(fd, when, &modes); });
 }
 
 // One write attempt or a few after signals: what a signal handler can afford.

@@ -16,17 +16,17 @@
 #include "terminal/signals.h"
 #include "terminal/terminal_display.h"
 #include "terminal/terminal_keyboard.h"
-#include "tests/terminal/pseudo_terminal.h"
 #include "tests/support/console_fakes.h"
+#include "tests/terminal/pseudo_terminal.h"
 
 namespace lbcv {
 namespace {
 
-using testing::FakeDisplay;
-using testing::ManualClock;
-using testing::ScriptedKeys;
-using testing::ScriptedLines;
-using testing::Typed;
+using test_support::FakeDisplay;
+using test_support::ManualClock;
+using test_support::ScriptedKeys;
+using test_support::ScriptedLines;
+using test_support::Typed;
 
 void ExpectSameScreen(const Screen& a, const Screen& b) {
   for (int row = 1; row <= Screen::kRows; ++row) {
@@ -248,7 +248,7 @@ int Run(const Case& c) {
   InstallSignalHandlers();
   TerminalDisplay display(pty.Slave(), false, false);
   TerminalKeyboard keyboard(pty.Slave(), 127, false);
-  testing::ManualClock clock;
+  test_support::ManualClock clock;
   Console console(display, keyboard, clock, false);
   console.PrintText("*Break*");
   console.EndLine();

@@ -23,8 +23,8 @@ using Result = RecordCheck::Result;
 const std::string kRecordMark(1, 30);
 const std::string kGroup(1, 29);
 
-using testing::KeptText;
-using testing::Label;
+using test_support::KeptText;
+using test_support::Label;
 
 // The record composed into a buffer of filler bytes, which must come out
 // untouched after the record's end.

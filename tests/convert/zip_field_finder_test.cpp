@@ -13,8 +13,8 @@
 namespace lbcv {
 namespace {
 
-using testing::KeptText;
-using testing::Label;
+using test_support::KeptText;
+using test_support::Label;
 
 std::string ZipOf(const LabelLineArray& label) {
   std::string_view zip = "STALE";  // every call starts afresh

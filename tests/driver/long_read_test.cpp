@@ -19,16 +19,17 @@
 #include "tests/files/files_test_support.h"
 #include "tests/support/console_fakes.h"
 #include "tests/support/program_run.h"
+#include "tests/support/scratch_directory.h"
 
 namespace lbcv {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ManualClock;
-using testing::PrintFile;
-using testing::RunInChild;
-using testing::ScriptedLines;
-using testing::TempDir;
+using test_support::ManualClock;
+using test_support::PrintFile;
+using test_support::RunInChild;
+using test_support::ScratchDirectory;
+using test_support::ScriptedLines;
 
 constexpr std::size_t kBlockSize = 4096;
 constexpr std::size_t kHole = 1024 * kBlockSize;  // about 1,000 block reads of NULs
@@ -115,7 +116,7 @@ const Case kCases[] = {
 };
 
 template <typename Check>
-void WithRun(const TempDir& dir, const Case& c, int interruptAtRead, Check check) {
+void WithRun(const ScratchDirectory& dir, const Case& c, int interruptAtRead, Check check) {
   ManualClock clock;
   FrameLog frames(clock);
   SlowReads system(clock, frames);
@@ -130,7 +131,7 @@ void WithRun(const TempDir& dir, const Case& c, int interruptAtRead, Check check
 }
 
 TEST(LongRead, FramesKeepTheirRateInsideOneLine) {
-  TempDir dir;
+  ScratchDirectory dir;
   dir.Write("in.prn", LabelsWithHole());
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -153,7 +154,7 @@ TEST(LongRead, FramesKeepTheirRateInsideOneLine) {
 // The interrupt key during the hole ends the run before the next block is
 // read; the label being read has no record, the one before it has.
 TEST(LongRead, InterruptInsideOneLineEndsTheRunAtOnce) {
-  TempDir dir;
+  ScratchDirectory dir;
   dir.Write("in.prn", LabelsWithHole());
   WithRun(dir, kCases[0], 0, [](const Ending& ending, const SlowReads&, const FrameLog&) {
     ASSERT_EQ(ending.exitStatus, 0);

@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "tests/support/program_run.h"
+#include "tests/support/scratch_directory.h"
 
 namespace lbcv {
 namespace {
 
-using testing::PrintFile;
-using testing::RunResult;
-using testing::RunWithAnswers;
-using testing::TempDir;
+using test_support::PrintFile;
+using test_support::RunResult;
+using test_support::RunWithAnswers;
+using test_support::ScratchDirectory;
 
 std::string Spaces(std::size_t count) {
   return std::string(count, ' ');
@@ -48,7 +49,7 @@ std::vector<std::string> Labels(int count) {
 }
 
 TEST(ProgramRun, SpecifiedLengthConvertsTheWorkedExample) {
-  TempDir dir;
+  ScratchDirectory dir;
   dir.Write("in.prn", PrintFile(kWorkedLabel));
   RunResult run = RunWithAnswers({dir.File("in.prn"), dir.File("out.dat"), "s", "30", ""});
   EXPECT_EQ(run.ending.exitStatus, 0);
@@ -80,7 +81,7 @@ TEST(ProgramRun, EveryBlockSizeGivesTheSameRecordsAndScreen) {
   lines[31] = std::string("NUL\0DROPPED\0", 12);
   std::string bytes = PrintFile(lines);
   bytes += "LAST\rTWO\r" + PrintFile({"", "", "", "", "", "1 LABELS PRINTED", "C:\\X.DAT"});
-  TempDir dir;
+  ScratchDirectory dir;
   dir.Write("in.prn", bytes);
   // Typed 40, or found: 33, the longest line.
   for (const auto& [way, length] : {std::pair{"S", 40u}, std::pair{"A", 33u}}) {
@@ -101,7 +102,7 @@ TEST(ProgramRun, EveryBlockSizeGivesTheSameRecordsAndScreen) {
 }
 
 TEST(ProgramRun, DebugModeEndsEveryRecordWithCrLf) {
-  TempDir dir;
+  ScratchDirectory dir;
   std::vector<std::string> lines = kWorkedLabel;
   lines.insert(lines.end(), kWorkedLabel.begin(), kWorkedLabel.end());
   dir.Write("in.prn", PrintFile(lines));
@@ -144,7 +145,7 @@ TEST(ProgramRun, LabelGroupsAndTheTrailerDecideWhatIsWritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
+    ScratchDirectory dir;
     dir.Write("in.prn", c.input);
     RunResult run = RunWithAnswers({dir.File("in.prn"), dir.File("out.dat"), "S", "30", ""});
     EXPECT_EQ(run.ending.exitStatus, c.status);
@@ -164,7 +165,7 @@ TEST(ProgramRun, LabelGroupsAndTheTrailerDecideWhatIsWritten) {
 }
 
 TEST(ProgramRun, PercentageCountsCharactersButNotLineEnds) {
-  TempDir dir;
+  ScratchDirectory dir;
   std::vector<std::string> lines(16, std::string(25, 'x'));  // 400 characters in 432 bytes
   for (std::size_t i = 2; i < 16; i += 8) lines[i] = std::string(20, 'y') + " 12345";
   for (std::size_t i = 2; i < 16; i += 8) lines[i].resize(25);
@@ -175,7 +176,7 @@ TEST(ProgramRun, PercentageCountsCharactersButNotLineEnds) {
 }
 
 TEST(ProgramRun, OverLongLineStopsWithBothLengthsAndKeepsEarlierRecords) {
-  TempDir dir;
+  ScratchDirectory dir;
   std::vector<std::string> lines = Labels(4);
   lines[2 * 8 + 4] = std::string(31, 'L');  // line 5 of label 3, one character too long
   lines[0] = std::string(30, 'E');          // exactly MaxLineLength is accepted
@@ -193,7 +194,7 @@ TEST(ProgramRun, OverLongLineStopsWithBothLengthsAndKeepsEarlierRecords) {
 }
 
 TEST(ProgramRun, AutosetFindsTheLongestLineAndStartsTheConversionAtLineOne) {
-  TempDir dir;
+  ScratchDirectory dir;
   std::vector<std::string> lines = Labels(2);
   lines[9] = std::string(37, 'W');
   dir.Write("in.prn", PrintFile(lines));
@@ -206,7 +207,7 @@ TEST(ProgramRun, AutosetFindsTheLongestLineAndStartsTheConversionAtLineOne) {
 }
 
 TEST(ProgramRun, AutosetScanShowsItsFiguresUntilTheOperatorQuits) {
-  TempDir dir;
+  ScratchDirectory dir;
   dir.Write("in.prn", PrintFile(std::vector<std::string>(10, std::string(40, 'x'))));
   RunResult run = RunWithAnswers({dir.File("in.prn"), dir.File("out.dat"), "A", "quit"});
   EXPECT_EQ(run.ending.exitStatus, 0);
@@ -219,14 +220,14 @@ TEST(ProgramRun, AutosetScanShowsItsFiguresUntilTheOperatorQuits) {
 }
 
 TEST(ProgramRun, AutosetOfASingleLineWithoutLineEndOverflowsTheProcessedField) {
-  TempDir dir;
+  ScratchDirectory dir;
   dir.Write("in.prn", "ABC");
   RunResult run = RunWithAnswers({dir.File("in.prn"), dir.File("out.dat"), "A", "q"});
   EXPECT_EQ(run.Row(18), "    Processed:        %100.00%" + Spaces(9) + "Max:           3");
 }
 
 TEST(ProgramRun, AutosetOfEmptyLinesGivesRecordsOfHeaderAndSeparators) {
-  TempDir dir;
+  ScratchDirectory dir;
   dir.Write("in.prn", PrintFile(std::vector<std::string>(8, "")));
   RunResult run = RunWithAnswers({dir.File("in.prn"), dir.File("out.dat"), "A", ""});
   EXPECT_EQ(run.ending.exitStatus, 0);
@@ -250,7 +251,7 @@ TEST(ProgramRun, QuitAnswersEndThroughFinishWithStatusZero) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
+    ScratchDirectory dir;
     dir.Write("in.prn", PrintFile(kWorkedLabel));
     std::vector<std::string> answers;
     if (std::string(c.name) != "input dialog") answers.push_back(dir.File("in.prn"));
@@ -287,7 +288,7 @@ TEST(ProgramRun, LineLengthAnswersTable) {
       {{"S", "2147483648"}, 6, 0},
   };
   for (const Case& c : cases) {
-    TempDir dir;
+    ScratchDirectory dir;
     dir.Write("in.prn", PrintFile(kWorkedLabel));
     std::vector<std::string> answers = {dir.File("in.prn"), dir.File("out.dat")};
     answers.insert(answers.end(), c.answers.begin(), c.answers.end());
@@ -300,7 +301,7 @@ TEST(ProgramRun, LineLengthAnswersTable) {
 }
 
 TEST(ProgramRun, FileDialogsRefuseMissingAndEqualNames) {
-  TempDir dir;
+  ScratchDirectory dir;
   dir.Write("in.prn", PrintFile(kWorkedLabel));
   RunResult run = RunWithAnswers({dir.File("missing.prn"), dir.File("in.prn"), dir.File("in.prn"),
                                   "", "n", dir.File("out.dat"), "q"});
@@ -317,7 +318,7 @@ namespace lbcv {
 namespace {
 
 TEST(ProgramRun, OutputDialogShowsTheDriveOfANameWithAColonSecond) {
-  TempDir dir;
+  ScratchDirectory dir;
   dir.Write("in.prn", PrintFile(kWorkedLabel));
   // Drive A does not exist here: its free space is -1, below any file size,
   // and the directory of the name does not exist either.
@@ -332,7 +333,7 @@ TEST(ProgramRun, OutputDialogShowsTheDriveOfANameWithAColonSecond) {
 }
 
 TEST(ProgramRun, OutputDialogEmptiesAnExistingFileWithoutAQuestion) {
-  TempDir dir;
+  ScratchDirectory dir;
   dir.Write("in.prn", PrintFile(kWorkedLabel));
   dir.Write("out.dat", std::string(10'000, 'x'));  // an existing file is emptied
   RunResult run = RunWithAnswers({dir.File("in.prn"), dir.File("out.dat"), "q"});
@@ -344,7 +345,7 @@ TEST(ProgramRun, OutputDialogEmptiesAnExistingFileWithoutAQuestion) {
 }
 
 TEST(ProgramRun, InputDialogAsksAgainAfterAMissingFileAndAnEmptyAnswer) {
-  TempDir dir;
+  ScratchDirectory dir;
   dir.Write("in.prn", "");
   // A missing name, an empty answer not quitting, then the file; the output
   // dialog is quit so that the input dialog's rows stay on the screen.

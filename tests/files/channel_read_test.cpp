@@ -15,16 +15,17 @@
 #include "files/line_store.h"
 #include "files_test_support.h"
 #include "tests/support/line_text.h"
+#include "tests/support/scratch_directory.h"
 
 namespace lbcv {
 namespace {
 
-using testing::Call;
-using testing::FailureOf;
-using testing::FaultySystem;
-using testing::ReadLineText;
-using testing::ScratchDirectory;
-using testing::WriteWholeFile;
+using test_support::Call;
+using test_support::FailureOf;
+using test_support::FaultySystem;
+using test_support::ReadLineText;
+using test_support::ScratchDirectory;
+using test_support::WriteWholeFile;
 
 using namespace std::string_literals;
 

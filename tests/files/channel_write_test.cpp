@@ -17,19 +17,20 @@
 #include "files/channels.h"
 #include "files_test_support.h"
 #include "tests/support/line_text.h"
+#include "tests/support/scratch_directory.h"
 
 namespace lbcv {
 namespace {
 
-using testing::Call;
-using testing::FailureOf;
-using testing::FailureStatus;
-using testing::FaultySystem;
-using testing::ReadLineText;
-using testing::ReadWholeFile;
-using testing::RunInChild;
-using testing::ScratchDirectory;
-using testing::WriteWholeFile;
+using test_support::Call;
+using test_support::FailureOf;
+using test_support::FailureStatus;
+using test_support::FaultySystem;
+using test_support::ReadLineText;
+using test_support::ReadWholeFile;
+using test_support::RunInChild;
+using test_support::ScratchDirectory;
+using test_support::WriteWholeFile;
 
 constexpr int kIn = ChannelTable::kInputChannel;
 constexpr int kOut = ChannelTable::kOutputChannel;

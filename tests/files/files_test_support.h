@@ -1,66 +1,23 @@
-// Helpers of the channel and probe tests: a scratch directory, whole files
-// written and read back, the failure an action raises, a child process run as
-// an unprivileged user, and a system seam that injects faults.
+// Helpers of the channel and probe tests: the failure an action raises, a
+// child process run as an unprivileged user, and a system seam that injects faults.
 #pragma once
 
 #include <grp.h>
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "console/failure.h"
 #include "files/system_calls.h"
 
-namespace lbcv::testing {
-
-// A fresh directory under the system's temporary directory, removed with all it holds.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lbcv-files-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::filesystem::filesystem_error("mkdtemp", {});
-    path_ = pattern;
-    // Enterable by the unprivileged user of the permission tests.
-    std::filesystem::permissions(path_, std::filesystem::perms(0755));
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-inline void WriteWholeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
-
-inline std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+namespace lbcv::test_support {
 
 // The failure that `action` raises, or nothing when it returns normally.
 template <typename Action>
@@ -216,4 +173,4 @@ class FaultySystem : public SystemCalls {
   std::map<Call, int> counts_;
 };
 
-}  // namespace lbcv::testing
+}  // namespace lbcv::test_support

@@ -11,15 +11,16 @@
 #include <string>
 
 #include "files_test_support.h"
+#include "tests/support/scratch_directory.h"
 
 namespace lbcv {
 namespace {
 
-using testing::Call;
-using testing::FaultySystem;
-using testing::RunAsUnprivileged;
-using testing::ScratchDirectory;
-using testing::WriteWholeFile;
+using test_support::Call;
+using test_support::FaultySystem;
+using test_support::RunAsUnprivileged;
+using test_support::ScratchDirectory;
+using test_support::WriteWholeFile;
 
 // The start-up screen asks for the free space of the drive it names as current:
 // that letter must reach the file system of the current directory.

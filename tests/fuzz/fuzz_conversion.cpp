@@ -24,6 +24,7 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/line_model.h"
 #include "tests/support/program_run.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(input.Rest());
   const lbcv::fuzz::ModelLines model = lbcv::fuzz::CutLines(bytes);
 
-  lbcv::testing::TempDir dir;
+  lbcv::test_support::ScratchDirectory dir;
   dir.Write("in.prn", bytes);
   std::vector<std::string> answers = {dir.File("in.prn"), dir.File("out.dat")};
   Expected expected;
@@ -169,7 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Small blocks make labels cross block ends, so that they are read line by
   // line; with the program's block size most are read eight lines at once.
   const std::size_t blockSize = kBlockSizes[(mode >> 4) % kBlockSizes.size()];
-  const lbcv::testing::RunResult run = lbcv::testing::RunWithAnswers(answers, debugMode, blockSize);
+  const lbcv::test_support::RunResult run =
+      lbcv::test_support::RunWithAnswers(answers, debugMode, blockSize);
   const std::string out = dir.Read("out.dat");
   Require(run.ending.signalNumber == 0, "no signal ends a scripted run");
   Require(run.ending.exitStatus == expected.status, "the run ends with the status of its fault");

@@ -173,9 +173,9 @@ std::size_t CheckNumber(std::string_view out, std::size_t at, const Piece& field
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static lbcv::testing::FakeDisplay display;
-  static lbcv::testing::ScriptedLines keyboard({});
-  static lbcv::testing::ManualClock clock;
+  static lbcv::test_support::FakeDisplay display;
+  static lbcv::test_support::ScriptedLines keyboard({});
+  static lbcv::test_support::ManualClock clock;
   lbcv::fuzz::InputReader input(data, size);
   const ProgramTemplate& described = ProgramTemplates()[input.Byte() % ProgramTemplates().size()];
   const lbcv::FormatTemplate format(described.text);

@@ -23,7 +23,7 @@ using lbcv::ChannelTable;
 using lbcv::FailureCode;
 using lbcv::RuntimeFailure;
 using lbcv::fuzz::Require;
-using lbcv::testing::ReadLineText;
+using lbcv::test_support::ReadLineText;
 
 constexpr int kInput = ChannelTable::kInputChannel;
 constexpr std::size_t kLargestFile = 100'000;

@@ -39,7 +39,7 @@ TEST(TrailerLine, ColonBackslashOrLabelsPrintedInAnyCase) {
       {"0123456789abcdef:", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(HoldsTrailerLine(testing::KeptText(c.line)), c.trailer) << c.line;
+    EXPECT_EQ(HoldsTrailerLine(test_support::KeptText(c.line)), c.trailer) << c.line;
 }
 
 // A label's text: its lines, each followed by a NUL (or, read in place, by CR LF).
@@ -59,7 +59,7 @@ TEST(TrailerLine, NoTrailerReachesAcrossTheEndOfALine) {
       {"JOHN\r\nACME\r\nSPRINGFIELD IL 62704\r\n\r\n\r\n\r\n\r\nC:\\LABELS\r\n"s, true},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(HoldsTrailerLine(testing::KeptText(c.text)), c.trailer) << c.text;
+    EXPECT_EQ(HoldsTrailerLine(test_support::KeptText(c.text)), c.trailer) << c.text;
 }
 
 }  // namespace

@@ -18,15 +18,16 @@
 
 #include "tests/files/files_test_support.h"
 #include "tests/support/program_run.h"
+#include "tests/support/scratch_directory.h"
 
 namespace lbcv::records {
 namespace {
 
-using lbcv::testing::Call;
-using lbcv::testing::FaultySystem;
-using lbcv::testing::ReadWholeFile;
-using lbcv::testing::ScratchDirectory;
-using lbcv::testing::WriteWholeFile;
+using lbcv::test_support::Call;
+using lbcv::test_support::FaultySystem;
+using lbcv::test_support::ReadWholeFile;
+using lbcv::test_support::ScratchDirectory;
+using lbcv::test_support::WriteWholeFile;
 
 // Label n: a name, a street and a town with a ZIP code, then five empty lines.
 std::string Label(int n) {
@@ -79,15 +80,15 @@ class MakeTest : public ::testing::Test {
 };
 
 // lbcv's own run over the same file, answered as a script answers it.
-lbcv::testing::RunResult Lbcv(const std::string& in, const std::string& out,
-                              std::optional<std::int32_t> length, bool debugMode) {
+lbcv::test_support::RunResult Lbcv(const std::string& in, const std::string& out,
+                                   std::optional<std::int32_t> length, bool debugMode) {
   std::vector<std::string> answers = {in, out};
   if (length) {
     answers.insert(answers.end(), {"S", std::to_string(*length), ""});
   } else {
     answers.insert(answers.end(), {"A", ""});
   }
-  return lbcv::testing::RunWithAnswers(answers, debugMode);
+  return lbcv::test_support::RunWithAnswers(answers, debugMode);
 }
 
 TEST_F(MakeTest, WritesTheRecordsLbcvWrites) {

@@ -1,17 +1,12 @@
 // Builds label record files for the tests by the record layout written out by
-// hand (not through the code under test), and writes them to temporary files.
+// hand (not through the code under test).
 #pragma once
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
-namespace lbcv::records::testing {
+namespace lbcv::test_support {
 
 // Record `number` with MaxLineLength `length`; `lines` are padded and the
 // missing ones are empty. `sequence` replaces the number's header text.
@@ -45,22 +40,4 @@ inline std::string MakeFile(int count, int length, bool lineEnds = false) {
   return file;
 }
 
-// A file in the test's temporary folder that is removed with the object.
-class TempFile {
- public:
-  explicit TempFile(const std::string& bytes) {
-    static int serial = 0;
-    path_ = ::testing::TempDir() + "lbcv_records_" + std::to_string(::getpid()) + "_" +
-            std::to_string(serial++);
-    std::ofstream(path_, std::ios::binary) << bytes;
-  }
-  ~TempFile() { std::remove(path_.c_str()); }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-}  // namespace lbcv::records::testing
+}  // namespace lbcv::test_support

@@ -10,11 +10,12 @@
 #include <thread>
 
 #include "tests/records/record_builder.h"
+#include "tests/support/scratch_directory.h"
 
 namespace lbcv::records {
 namespace {
 
-using testing::TempFile;
+using test_support::ScratchDirectory;
 
 // Bytes that differ from offset to offset, so that a misplaced piece shows.
 std::string Pattern(std::size_t size) {
@@ -38,9 +39,10 @@ void ExpectPiecesOf(RecordReader& reader, const std::string& bytes, std::size_t 
 TEST(RecordReader, PiecesAcrossBlockBoundariesComeBackWhole) {
   // Three blocks and more; 32,762 does not divide the block size.
   const std::string bytes = Pattern((3 << 20) + 12345);
-  const TempFile file(bytes);
+  const ScratchDirectory scratch;
+  const std::string file = scratch.Write("file.dat", bytes);
   for (const std::size_t stride : {288u, 290u, 32762u}) {
-    RecordReader reader(file.Path());
+    RecordReader reader(file);
     ASSERT_EQ(reader.Size(), bytes.size());
     ExpectPiecesOf(reader, bytes, stride, 0);
   }
@@ -48,13 +50,14 @@ TEST(RecordReader, PiecesAcrossBlockBoundariesComeBackWhole) {
 
 TEST(RecordReader, SkipsByMoreThanTheBufferedBytes) {
   const std::string bytes = Pattern((2 << 20) + 999);
-  const TempFile file(bytes);
-  RecordReader reader(file.Path());
+  const ScratchDirectory scratch;
+  const std::string file = scratch.Write("file.dat", bytes);
+  RecordReader reader(file);
   EXPECT_EQ(reader.Peek(100), std::string_view(bytes).substr(0, 100));
   reader.Skip(1500001);
   ExpectPiecesOf(reader, bytes, 4096, 1500001);
 
-  RecordReader pastTheEnd(file.Path());
+  RecordReader pastTheEnd(file);
   pastTheEnd.Skip(bytes.size() + 10);
   EXPECT_TRUE(pastTheEnd.Peek(1).empty());
 }

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "tests/records/record_builder.h"
+#include "tests/support/scratch_directory.h"
 
 namespace lbcv::records {
 namespace {
 
-using testing::MakeFile;
-using testing::MakeRecord;
-using testing::TempFile;
+using test_support::MakeFile;
+using test_support::MakeRecord;
+using test_support::ScratchDirectory;
 
 struct Outcome {
   int status;
@@ -36,27 +37,29 @@ const std::string kBlocks288 =
     "3168 3456 3744";
 
 TEST(RecordsCheck, SummarisesASoundFile) {
-  const TempFile plain(MakeFile(3, 30));
-  Outcome run = Records({"check", plain.Path()});
+  const ScratchDirectory scratch;
+  const std::string plain = scratch.Write("plain.dat", MakeFile(3, 30));
+  Outcome run = Records({"check", plain});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, plain.Path() + ": 3 records of 288 bytes, MaxLineLength 30, no line ends; " +
+  EXPECT_EQ(run.out, plain + ": 3 records of 288 bytes, MaxLineLength 30, no line ends; " +
                          kBlocks288 + "\n");
   EXPECT_EQ(run.err, "");
 
-  const TempFile debug(MakeFile(1, 30, true));
-  run = Records({"check", debug.Path()});
+  const std::string debug = scratch.Write("debug.dat", MakeFile(1, 30, true));
+  run = Records({"check", debug});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, debug.Path() +
+  EXPECT_EQ(run.out, debug +
                          ": 1 record of 288 bytes, MaxLineLength 30, CR LF after each record "
                          "(debug mode); " +
                          kBlocks288 + "\n");
 }
 
 TEST(RecordsCheck, AnEmptyFileHoldsNoRecords) {
-  const TempFile empty("");
-  const Outcome run = Records({"check", empty.Path()});
+  const ScratchDirectory scratch;
+  const std::string empty = scratch.Write("empty.dat", "");
+  const Outcome run = Records({"check", empty});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, empty.Path() + ": 0 records, an empty label record file\n");
+  EXPECT_EQ(run.out, empty + ": 0 records, an empty label record file\n");
 }
 
 TEST(RecordsCheck, ReportsTheFirstFaultyRecordWithItsNumberAndOffset) {
@@ -87,10 +90,11 @@ TEST(RecordsCheck, ReportsTheFirstFaultyRecordWithItsNumberAndOffset) {
        "not a label record file: position 1 holds \"J\", not the record marker (character 30)"},
   };
   for (const auto& c : cases) {
-    const TempFile file(c.bytes);
-    const Outcome run = Records({"check", file.Path()});
+    const ScratchDirectory scratch;
+    const std::string file = scratch.Write("file.dat", c.bytes);
+    const Outcome run = Records({"check", file});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, file.Path() + ": " + c.fault + "\n");
+    EXPECT_EQ(run.out, file + ": " + c.fault + "\n");
   }
 }
 
@@ -102,20 +106,21 @@ TEST(RecordsCheck, AGivenLengthOverridesTheOneFoundFromTheFirstRecord) {
   for (int i = 4; i < 36; i += 5) line1[static_cast<std::size_t>(i)] = '\x1d';
   std::string bytes;
   for (int n = 1; n <= 5; ++n) bytes += MakeRecord(n, 40, {line1, "SPRINGFIELD IL 62704"});
-  const TempFile file(bytes);
+  const ScratchDirectory scratch;
+  const std::string file = scratch.Write("file.dat", bytes);
 
-  Outcome run = Records({"check", file.Path()});
+  Outcome run = Records({"check", file});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, file.Path() +
+  EXPECT_EQ(run.out, file +
                          ": record 2 at byte 80: position 1 holds \"x\", not the record marker "
                          "(character 30)\n");
-  run = Records({"check", file.Path(), "--length", "40"});
+  run = Records({"check", file, "--length", "40"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.out.starts_with(file.Path() + ": 5 records of 368 bytes, MaxLineLength 40, "))
+  EXPECT_TRUE(run.out.starts_with(file + ": 5 records of 368 bytes, MaxLineLength 40, "))
       << run.out;
-  run = Records({"check", "--length=30", file.Path()});
+  run = Records({"check", "--length=30", file});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, file.Path() +
+  EXPECT_EQ(run.out, file +
                          ": record 1 at byte 0: position 72 holds \"x\", not the group separator "
                          "(character 29) of line 2\n");
 }
@@ -128,8 +133,9 @@ TEST(RecordsShow, ShowsTheChosenRecordsAsText) {
              "\r\n";
   }
   bytes.replace(2 * 210 + 41, 6, "******");  // label 3 has the asterisks of its flag
-  const TempFile file(bytes);
-  Outcome run = Records({"show", file.Path(), "--from", "2", "--count", "2"});
+  const ScratchDirectory scratch;
+  const std::string file = scratch.Write("file.dat", bytes);
+  Outcome run = Records({"show", file, "--from", "2", "--count", "2"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
@@ -149,33 +155,53 @@ TEST(RecordsShow, ShowsTheChosenRecordsAsText) {
             "  Line 2:   TAB\\x09HERE\n"
             "  Line 3:\n  Line 4:\n  Line 5:\n  Line 6:\n  Line 7:\n  Line 8:\n");
 
-  run = Records({"show", file.Path(), "--from=5"});
+  run = Records({"show", file, "--from=5"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.substr(0, 21), "Record 5 at byte 840\n");
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 12);
 
   for (const auto& args : std::vector<std::vector<std::string_view>>{
-           {"show", file.Path(), "--from", "6"},
-           {"show", file.Path(), "--count", "0"},
-           {"show", file.Path(), "--from", "9223372036854775807"}}) {
+           {"show", file, "--from", "6"},
+           {"show", file, "--count", "0"},
+           {"show", file, "--from", "9223372036854775807"}}) {
     run = Records(args);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
   }
 }
 
+TEST(RecordsShow, ControlCharactersAndDelAppearAsHexEscapesAndHighBytesAsTheyAre) {
+  const std::vector<std::string> lines = {"\x1b[2J", std::string("DEL\x7f") + "END",
+                                          std::string("\0\x01\x1f", 3), "\xe9\x80\xff ~"};
+  const ScratchDirectory scratch;
+  const std::string file = scratch.Write("file.dat", MakeRecord(1, 12, lines));
+  const Outcome run = Records({"show", file});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "Record 1 at byte 0\n"
+            "  Sequence: 1\n"
+            "  ZIP:\n"
+            "  Flag:     0\n"
+            "  Line 1:   \\x1b[2J\n"
+            "  Line 2:   DEL\\x7fEND\n"
+            "  Line 3:   \\x00\\x01\\x1f\n"
+            "  Line 4:   \xe9\x80\xff ~\n"
+            "  Line 5:\n  Line 6:\n  Line 7:\n  Line 8:\n");
+}
+
 TEST(RecordsShow, StopsBeforeAFaultyRecord) {
   std::string bytes = MakeFile(3, 10);
   bytes[2 * 128] = '!';
-  const TempFile file(bytes);
-  const Outcome run = Records({"show", file.Path()});
+  const ScratchDirectory scratch;
+  const std::string file = scratch.Write("file.dat", bytes);
+  const Outcome run = Records({"show", file});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2 * 12 + 1);
-  EXPECT_EQ(run.err, "lbcv-records: " + file.Path() +
+  EXPECT_EQ(run.err, "lbcv-records: " + file +
                          ": record 3 at byte 256: position 1 holds \"!\", not the record marker "
                          "(character 30)\n");
   // Records past --count are not looked at, so their faults do not count.
-  const Outcome before = Records({"show", file.Path(), "--count", "2"});
+  const Outcome before = Records({"show", file, "--count", "2"});
   EXPECT_EQ(before.status, 0);
   EXPECT_EQ(before.err, "");
   EXPECT_EQ(before.out, run.out);
@@ -187,8 +213,9 @@ TEST(RecordsCsv, QuotesFieldsByRfc4180) {
       MakeRecord(2, 24, {"ACME, INC", "ATTN \"BOB\"", "A\rB", "C\nD", "", "", "", "LAST  "},
                  "62704-1234") +
       MakeRecord(3, 24, {}, "");
-  const TempFile file(bytes);
-  const Outcome run = Records({"csv", file.Path()});
+  const ScratchDirectory scratch;
+  const std::string file = scratch.Write("file.dat", bytes);
+  const Outcome run = Records({"csv", file});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
             "sequence,zip,flag,line1,line2,line3,line4,line5,line6,line7,line8\r\n"
@@ -198,26 +225,28 @@ TEST(RecordsCsv, QuotesFieldsByRfc4180) {
 }
 
 TEST(RecordsCsv, AnEmptyFileGivesTheHeaderRowOnly) {
-  const TempFile empty("");
-  const Outcome run = Records({"csv", empty.Path()});
+  const ScratchDirectory scratch;
+  const std::string empty = scratch.Write("empty.dat", "");
+  const Outcome run = Records({"csv", empty});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "sequence,zip,flag,line1,line2,line3,line4,line5,line6,line7,line8\r\n");
-  EXPECT_EQ(Records({"show", empty.Path()}).out, "");
+  EXPECT_EQ(Records({"show", empty}).out, "");
 }
 
 TEST(RecordsCsv, AFileThatIsNoRecordFileGivesNoRows) {
-  const TempFile file(std::string(500, 'x'));
-  const Outcome run = Records({"csv", file.Path()});
+  const ScratchDirectory scratch;
+  const std::string file = scratch.Write("file.dat", std::string(500, 'x'));
+  const Outcome run = Records({"csv", file});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "lbcv-records: " + file.Path() +
+  EXPECT_EQ(run.err, "lbcv-records: " + file +
                          ": not a label record file: position 1 holds \"x\", not the record "
                          "marker (character 30)\n");
 }
 
 TEST(RecordsCommandLine, AWrongCommandLineIsStatus2) {
-  const TempFile file(MakeFile(1, 10));
-  const std::string& path = file.Path();
+  const ScratchDirectory scratch;
+  const std::string path = scratch.Write("file.dat", MakeFile(1, 10));
   const struct {
     std::vector<std::string_view> args;
     std::string message;

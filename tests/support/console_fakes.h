@@ -13,7 +13,7 @@
 #include "console/display.h"
 #include "console/keyboard.h"
 
-namespace lbcv::testing {
+namespace lbcv::test_support {
 
 class FakeDisplay final : public Display {
  public:
@@ -86,4 +86,4 @@ class ManualClock final : public Clock {
   std::chrono::steady_clock::time_point now{};
 };
 
-}  // namespace lbcv::testing
+}  // namespace lbcv::test_support

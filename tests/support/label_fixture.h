@@ -11,7 +11,7 @@
 #include "bytes/line_bytes.h"
 #include "convert/label_lines.h"
 
-namespace lbcv::testing {
+namespace lbcv::test_support {
 
 // The text with its padding, kept alive until the tests end.
 inline std::string_view KeptText(std::string text) {
@@ -29,4 +29,4 @@ inline LabelLineArray Label(std::initializer_list<std::string> lines) {
   return label;
 }
 
-}  // namespace lbcv::testing
+}  // namespace lbcv::test_support

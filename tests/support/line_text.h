@@ -6,7 +6,7 @@
 #include "files/channels.h"
 #include "files/line_store.h"
 
-namespace lbcv::testing {
+namespace lbcv::test_support {
 
 // The next line into `line`, which keeps its old contents when the read fails.
 inline void ReadLineText(ChannelTable& channels, int channel, std::string& line) {
@@ -15,4 +15,4 @@ inline void ReadLineText(ChannelTable& channels, int channel, std::string& line)
   line.assign(channels.ReadLine(channel, store));
 }
 
-}  // namespace lbcv::testing
+}  // namespace lbcv::test_support

@@ -1,13 +1,7 @@
-// A whole run of the program in-process: scripted answers, the real channels
-// on files in a private temporary directory, the final screen and status.
+// A whole run of the program in-process: scripted answers, the real channels,
+// the final screen and status.
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,38 +11,7 @@
 #include "files/system_calls.h"
 #include "tests/support/console_fakes.h"
 
-namespace lbcv::testing {
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lbcv-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(File(name), std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::string bytes;
-    if (std::FILE* file = std::fopen(File(name).c_str(), "rb")) {
-      char block[65536];
-      for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
-        bytes.append(block, got);
-      }
-      std::fclose(file);
-    }
-    return bytes;
-  }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(File(name)); }
-
- private:
-  std::filesystem::path path_;
-};
+namespace lbcv::test_support {
 
 struct RunResult {
   Ending ending;
@@ -88,4 +51,4 @@ inline std::string PrintFile(const std::vector<std::string>& lines) {
   return bytes;
 }
 
-}  // namespace lbcv::testing
+}  // namespace lbcv::test_support

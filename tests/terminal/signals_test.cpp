@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console/retry.h"
 #include "terminal/terminal.h"
 #include "tests/terminal/pseudo_terminal.h"
 
@@ -242,10 +243,7 @@ TEST(Signals, AContinueAfterAStopFromOutsideTakesTheTerminalAgain) {
     if (TakeTerminal(terminal.Slave()) != 0) _exit(1);
     char byte = 'r';
     if (write(ready[1], &byte, 1) != 1) _exit(ChildFailure("ready"));
-    ssize_t count;
-    do {
-      count = read(go[0], &byte, 1);  // a SIGCONT interrupts this read
-    } while (count < 0 && errno == EINTR);
+    RetryWhileInterrupted([&] { return read(go[0], &byte, 1); });  // a SIGCONT interrupts it
     if ((ModesOf(terminal.Slave()).c_lflag & ICANON) != 0) _exit(ChildFailure("raw again"));
     _exit(TakeRedrawRequest() ? 0 : ChildFailure("redraw after the continue"));
   }
