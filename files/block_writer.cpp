@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <system_error>
 
 namespace lbcv {
 
@@ -26,7 +27,11 @@ BlockWriter::BlockWriter(SystemCalls& system, int descriptor, std::size_t blockS
   sigset_t before;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &before);
-  thread_ = std::thread([this] { Run(); });
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    mode_ = Mode::InLine;  // no thread to be had (a process limit): the caller writes
+  }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 

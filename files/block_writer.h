@@ -30,8 +30,9 @@ namespace lbcv {
 
 class BlockWriter {
  public:
-  // Threaded: a writer thread does the writes. InLine: Submit() writes the
-  // block before it returns (tests that count the calls in their order).
+  // Threaded: a writer thread does the writes (InLine when no thread can be
+  // started). InLine: Submit() writes the block before it returns (tests
+  // whose fake system cannot be called from two threads).
   enum class Mode { Threaded, InLine };
 
   struct Outcome {
@@ -66,7 +67,7 @@ class BlockWriter {
   SystemCalls& system_;
   const int descriptor_;
   const std::size_t blockSize_;
-  const Mode mode_;
+  Mode mode_;
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::vector<std::size_t> sizes_;
 

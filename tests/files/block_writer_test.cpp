@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <thread>
+
+#include "files_test_support.h"
 
 namespace lbcv {
 namespace {
@@ -136,6 +139,24 @@ TEST(BlockWriter, TheFirstFailureStopsTheWritesAndTellsWhatTheFileTook) {
       EXPECT_FALSE(writer.Submit(10)) << c.name;
     }
   }
+}
+
+// Where no thread can be started (a process limit), the writer writes each
+// block itself, and nothing is lost.
+TEST(BlockWriter, WithoutAThreadTheCallerWrites) {
+  const int status = test_support::RunAsUnprivileged([] {
+    const rlimit none{0, 0};
+    if (setrlimit(RLIMIT_NPROC, &none) != 0) return 201;
+    MemoryFile file;
+    std::string expected;
+    {
+      BlockWriter writer(file, 3, 100, 2, BlockWriter::Mode::Threaded);
+      expected = WriteBlocks(writer, 30, 100);
+      if (writer.Drain().error != 0) return 202;
+    }
+    return file.bytes == expected && file.writes == 30 ? 0 : 203;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace
