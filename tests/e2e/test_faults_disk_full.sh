@@ -40,4 +40,12 @@ rm -f out.dat
 )
 expect_eq 61 "$(cat ulimit.status)" "ulimit -f 4: exit status"
 expect_record_prefix out.dat reference.dat 288 $((4096 / 288))
+# A device that takes nothing: /dev/full as the record file, written as a stream.
+for count in 40 20000; do
+  make_labels "$count" full-$count.prn
+  printf '%s
+' full-$count.prn /dev/full S 30 '' | run_headless dev-full-$count
+  expect_eq 61 "$RUN_STATUS" "/dev/full, $count labels: exit status"
+  expect_failure_report dev-full-$count "Disk full"
+done
 echo "disk full: all passed"
