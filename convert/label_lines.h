@@ -7,7 +7,6 @@
 #include <array>
 #include <string_view>
 
-
 namespace lbcv {
 
 using LabelLineArray = std::array<std::string_view, 26>;

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "bytes/byte_scan.h"
-#include "console/numeric_reading.h"
 #include "console/blanks.h"
+#include "console/numeric_reading.h"
 #include "convert/record_layout.h"
 
 namespace lbcv {

@@ -8,14 +8,14 @@
 #include "console/ending.h"
 #include "console/failure.h"
 #include "console/failure_report.h"
-#include "phases/label_reader.h"
 #include "convert/record_header_builder.h"
-#include "phases/record_output.h"
 #include "convert/zip_field_finder.h"
-#include "phases/input_file_dialog.h"
-#include "phases/output_file_dialog.h"
 #include "files/probes.h"
+#include "phases/input_file_dialog.h"
+#include "phases/label_reader.h"
 #include "phases/line_length_dialog.h"
+#include "phases/output_file_dialog.h"
+#include "phases/record_output.h"
 #include "phases/tape_block_advice.h"
 
 namespace lbcv {

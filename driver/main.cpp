@@ -10,18 +10,18 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "terminal/line_keyboard.h"
-#include "terminal/signals.h"
-#include "terminal/terminal.h"
-#include "terminal/terminal_display.h"
-#include "terminal/terminal_keyboard.h"
-#include "terminal/text_display.h"
 #include "driver/command_line.h"
 #include "driver/driver.h"
 #include "driver/usage.h"
 #include "files/channels.h"
 #include "files/probes.h"
 #include "files/system_calls.h"
+#include "terminal/line_keyboard.h"
+#include "terminal/signals.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_display.h"
+#include "terminal/terminal_keyboard.h"
+#include "terminal/text_display.h"
 
 namespace {
 

@@ -40,7 +40,7 @@ struct ProgramState {
   LabelLineArray LabelLines{};
   LineStore LabelText{8};  // the characters of LabelLines 1 to 8
   bool DebugMode = false;
-  std::string RecordHeader;    // 40 characters; the blank header between labels
+  std::string RecordHeader;  // 40 characters; the blank header between labels
   // Counts and sizes are 64-bit, so that files of 2 GiB and more count right.
   std::int64_t LabelCount = 0;
   std::int64_t InputFileSize = 0;

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "terminal/key_decoder.h"
 #include "console/keyboard.h"
+#include "terminal/key_decoder.h"
 
 namespace lbcv {
 

@@ -58,7 +58,8 @@ TEST(Usage, HasTheGnuShape) {
 
 // Scripts and the package tools read the version as "NAME MAJOR.MINOR.PATCH", one line.
 TEST(Usage, VersionIsOneLineWithTheProgramAndThreeNumbers) {
-  EXPECT_TRUE(std::regex_match(std::string(VersionText()), std::regex("lbcv [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+  EXPECT_TRUE(
+      std::regex_match(std::string(VersionText()), std::regex("lbcv [0-9]+\\.[0-9]+\\.[0-9]+\n")))
       << VersionText();
 }
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "terminal/cp437.h"
 #include "console/screen.h"
+#include "terminal/cp437.h"
 #include "tests/terminal/virtual_terminal.h"
 
 namespace lbcv {
