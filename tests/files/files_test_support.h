@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -73,10 +74,15 @@ class FaultySystem : public SystemCalls {
  public:
   // After `succeeding` more calls of `call` succeed, the next `times` of them fail with `error`.
   void Fail(Call call, int error, int succeeding = 0, int times = INT_MAX) {
+    std::lock_guard lock(mutex_);
     faults_[call] = {succeeding, times, error};
   }
-  void Heal(Call call) { faults_.erase(call); }
+  void Heal(Call call) {
+    std::lock_guard lock(mutex_);
+    faults_.erase(call);
+  }
   int Count(Call call) const {
+    std::lock_guard lock(mutex_);
     auto found = counts_.find(call);
     return found == counts_.end() ? 0 : found->second;
   }
@@ -95,6 +101,8 @@ class FaultySystem : public SystemCalls {
   }
   ssize_t Write(int descriptor, const void* buffer, std::size_t count) override {
     if (int error = Injected(Call::Write)) return -error;
+    // The output's block writer calls this from its own thread.
+    std::lock_guard lock(mutex_);
     if (writeRoom >= 0) {
       if (writeRoom == 0) return -ENOSPC;
       count = std::min(count, static_cast<std::size_t>(writeRoom));
@@ -156,6 +164,7 @@ class FaultySystem : public SystemCalls {
   };
 
   int Injected(Call call) {
+    std::lock_guard lock(mutex_);
     ++counts_[call];
     auto found = faults_.find(call);
     if (found == faults_.end()) return 0;
@@ -169,6 +178,8 @@ class FaultySystem : public SystemCalls {
     return fault.error;
   }
 
+  // The output's block writer makes its calls from a thread of its own.
+  mutable std::mutex mutex_;
   std::map<Call, Fault> faults_;
   std::map<Call, int> counts_;
 };
