@@ -1,6 +1,7 @@
 // The byte scans of the program's hot loops: the search for the bytes that end
 // a line, the masks of those bytes over 64, the places where a trailer word may
-// start, and the last blank of a ZIP line.
+// start, and the last blank of a ZIP line; and the copy of finished output into
+// the blocks that the writer thread takes.
 //
 // ByteScan is Sse2Scan where the compiler targets SSE2 and PortableScan
 // everywhere else; both give the same answers, and the tests hold each against

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -60,6 +61,17 @@ struct PortableScan {
   static int LastBlankOf16(const char* block) {
     return static_cast<int>(std::bit_width(Mask(Equal(Load(block), ' ')))) - 1;
   }
+
+  // Copies count bytes (not overlapping) that another thread will read next,
+  // where the processor can, with stores that go past this processor's cache:
+  // a line left there would have to be fetched back from the reader's cache
+  // before it could be written again. Here, an ordinary copy.
+  static void StreamCopy(char* to, const char* from, std::size_t count) {
+    std::memcpy(to, from, count);
+  }
+  // Makes every StreamCopy before it visible to other threads before any store
+  // after it, such as the release of a lock that hands the bytes over.
+  static void StreamFence() {}
 
  private:
   using Bytes = signed char __attribute__((vector_size(16)));

@@ -7,7 +7,9 @@
 #include <emmintrin.h>
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "bytes/line_bytes.h"
 
@@ -57,7 +59,41 @@ struct Sse2Scan {
     return static_cast<int>(std::bit_width(Mask(Equal(Load(block), ' ')))) - 1;
   }
 
+  // Aligned 16-byte pieces go past the cache, and on x86-64 aligned 8-byte
+  // pieces too; the bytes before and after them are stored as usual.
+  static void StreamCopy(char* to, const char* from, std::size_t count) {
+    std::size_t head = (16 - (reinterpret_cast<std::uintptr_t>(to) & 15)) & 15;
+    if (head > count) head = count;
+#if defined(__x86_64__)
+    if (head >= 8 && (reinterpret_cast<std::uintptr_t>(to) & 7) == 0) {
+      StreamEight(to, from);
+      to += 8, from += 8, count -= 8, head -= 8;
+    }
+#endif
+    std::memcpy(to, from, head);
+    to += head, from += head, count -= head;
+    for (; count >= 16; to += 16, from += 16, count -= 16) {
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to), Load(from));
+    }
+#if defined(__x86_64__)
+    if (count >= 8) {
+      StreamEight(to, from);
+      to += 8, from += 8, count -= 8;
+    }
+#endif
+    std::memcpy(to, from, count);
+  }
+
+  static void StreamFence() { _mm_sfence(); }
+
  private:
+#if defined(__x86_64__)
+  static void StreamEight(char* to, const char* from) {
+    long long word;
+    std::memcpy(&word, from, sizeof word);
+    _mm_stream_si64(reinterpret_cast<long long*>(to), word);
+  }
+#endif
   static __m128i Load(const char* at) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   }

@@ -76,7 +76,7 @@ class ChannelTable {
     Output(channel).Write(text, lineEnd);
   }
   // Room for a text of `length` bytes, to be put there before CommitText, which
-  // writes it (as WriteText would): a record is composed where it is written.
+  // writes it (as WriteText would): a record is composed without a copy of its own.
   char* ReserveText(int channel, std::size_t length) { return Output(channel).Reserve(length); }
   void CommitText(int channel, bool lineEnd) { Output(channel).Commit(lineEnd); }
   // Puts an input channel back at the file's first byte, as if opened anew,

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "bytes/byte_scan.h"
 #include "console/failure.h"
 #include "files/failure_mapping.h"
 
@@ -24,25 +25,8 @@ OutputChannel::OutputChannel(SystemCalls& system, FileDescriptor file, const str
       buffer_(writer_->Block()),
       capacity_(blockSize) {}
 
-// A piece that reaches the end of the waiting output, or goes beyond it: the
-// first is put in place, the second in the spare text.
-char* OutputChannel::ReserveSlowly(std::size_t length) {
-  reserved_ = length;
-  spareUsed_ = length > capacity_ - count_;
-  if (!spareUsed_) return buffer_ + count_;
-  spare_.resize(length);
-  return spare_.data();
-}
-
 void OutputChannel::CommitSlowly(bool lineEnd) {
-  if (spareUsed_) {
-    Put(spare_);
-  } else {
-    count_ += reserved_;
-    if (count_ == capacity_) {
-      if (const int error = HandOver(); error != 0) Fail(error);
-    }
-  }
+  Put({stage_.data(), reserved_});
   if (lineEnd) Put("\r\n");
   boundaries_.push_back(handedOver_ + static_cast<std::int64_t>(count_));
 }
@@ -56,7 +40,7 @@ void OutputChannel::Write(std::string_view text, bool lineEnd) {
 void OutputChannel::Put(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t room = std::min(bytes.size(), capacity_ - count_);
-    std::memcpy(buffer_ + count_, bytes.data(), room);
+    ByteScan::StreamCopy(buffer_ + count_, bytes.data(), room);
     count_ += room;
     bytes.remove_prefix(room);
     if (count_ == capacity_) {
@@ -79,6 +63,7 @@ int OutputChannel::HandOver() {
     cutPending_ = false;
   }
   if (count_ == 0) return 0;
+  ByteScan::StreamFence();
   const bool taken = writer_->Submit(count_);
   handedOver_ += static_cast<std::int64_t>(count_);
   count_ = 0;

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bytes/byte_scan.h"
 #include "files/block_writer.h"
 #include "files/system_calls.h"
 
@@ -47,21 +48,22 @@ class OutputChannel {
   const FileIdentity& Identity() const { return identity_; }
 
   // Room for the next piece of the output, `length` bytes to be put there
-  // before Commit: in the waiting output where it fits, so that a record is
-  // composed where it is written. One piece at a time.
+  // before Commit. One piece at a time. The room is a stage that stays in this
+  // processor's cache; Commit streams the piece on into the writer's block,
+  // past the cache (see ByteScan::StreamCopy): composed in the block itself, a
+  // record would wait for every line of it to come back from the writer
+  // thread's processor, which last read it.
   char* Reserve(std::size_t length) {
-    if (length < capacity_ - count_) {
-      // The usual piece: it fits the waiting output with room to spare.
-      reserved_ = length;
-      spareUsed_ = false;
-      return buffer_ + count_;
-    }
-    return ReserveSlowly(length);
+    if (length > stage_.size()) stage_.resize(length);
+    reserved_ = length;
+    return stage_.data();
   }
   // The reserved piece is written, with CR LF after it when asked for: one
   // piece of the output, as one WriteText is.
   void Commit(bool lineEnd) {
-    if (!lineEnd && !spareUsed_ && reserved_ < capacity_ - count_) {
+    if (!lineEnd && reserved_ < capacity_ - count_) {
+      // The usual piece: it fits the waiting output with room to spare.
+      ByteScan::StreamCopy(buffer_ + count_, stage_.data(), reserved_);
       count_ += reserved_;
       boundaries_.push_back(handedOver_ + static_cast<std::int64_t>(count_));
       return;
@@ -77,7 +79,6 @@ class OutputChannel {
   void Close();
 
  private:
-  char* ReserveSlowly(std::size_t length);
   void CommitSlowly(bool lineEnd);
   void Put(std::string_view bytes);
   // The one place where waiting bytes go to the file system: to the writer,
@@ -107,9 +108,8 @@ class OutputChannel {
   std::int64_t lastBoundary_ = 0;  // the end of the last piece the file is known to hold whole
   std::vector<std::int64_t> boundaries_{};  // the ends of the pieces among the waiting bytes
   std::vector<std::int64_t> handed_{};      // the ends of the pieces the writer may still have
-  std::size_t reserved_ = 0;                // the length of the piece being put in place
-  std::string spare_;  // a piece composed here when it does not fit the waiting output
-  bool spareUsed_ = false;
+  std::string stage_;  // where the piece being composed is put
+  std::size_t reserved_ = 0;  // its length
 };
 
 }  // namespace lbcv

@@ -143,5 +143,35 @@ TEST(ByteScan, BlocksAtTheEdges) {
   }
 }
 
+// The streaming copy puts exactly the bytes given and nothing around them, at
+// every alignment of the target (which decides what goes past the cache) and
+// every length across the 8- and 16-byte pieces, for each implementation.
+template <typename Scan>
+void ExpectStreamCopiesExactly(const char* name) {
+  std::mt19937 generator(1224);
+  std::vector<char> source(256);
+  for (char& c : source) c = static_cast<char>(generator() & 0xFF);
+  alignas(64) char target[64 + 256 + 64];
+  for (std::size_t offset = 0; offset < 64; ++offset) {
+    for (std::size_t count = 0; count <= 200; ++count) {
+      std::fill(std::begin(target), std::end(target), '#');
+      Scan::StreamCopy(target + offset, source.data(), count);
+      Scan::StreamFence();
+      std::string expected(sizeof target, '#');
+      std::copy(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(count),
+                expected.begin() + static_cast<std::ptrdiff_t>(offset));
+      ASSERT_EQ(std::string(target, sizeof target), expected)
+          << name << ", offset " << offset << ", " << count << " bytes";
+    }
+  }
+}
+
+TEST(ByteScan, StreamCopyPutsExactlyTheBytesGiven) {
+  ExpectStreamCopiesExactly<PortableScan>("portable");
+#if defined(__SSE2__)
+  ExpectStreamCopiesExactly<Sse2Scan>("SSE2");
+#endif
+}
+
 }  // namespace
 }  // namespace lbcv
