@@ -84,7 +84,9 @@ struct Sse2Scan {
     std::memcpy(to, from, count);
   }
 
-  static void StreamFence() { _mm_sfence(); }
+  static void StreamFence() {
+    _mm_sfence();
+  }
 
  private:
 #if defined(__x86_64__)
@@ -97,8 +99,12 @@ struct Sse2Scan {
   static __m128i Load(const char* at) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   }
-  static __m128i Equal(__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); }
-  static unsigned Mask(__m128i lanes) { return static_cast<unsigned>(_mm_movemask_epi8(lanes)); }
+  static __m128i Equal(__m128i bytes, char c) {
+    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c));
+  }
+  static unsigned Mask(__m128i lanes) {
+    return static_cast<unsigned>(_mm_movemask_epi8(lanes));
+  }
 };
 
 }  // namespace lbcv

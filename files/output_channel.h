@@ -108,8 +108,8 @@ class OutputChannel {
   std::int64_t lastBoundary_ = 0;  // the end of the last piece the file is known to hold whole
   std::vector<std::int64_t> boundaries_{};  // the ends of the pieces among the waiting bytes
   std::vector<std::int64_t> handed_{};      // the ends of the pieces the writer may still have
-  std::string stage_;  // where the piece being composed is put
-  std::size_t reserved_ = 0;  // its length
+  std::string stage_;                       // where the piece being composed is put
+  std::size_t reserved_ = 0;                // its length
 };
 
 }  // namespace lbcv
