@@ -3,6 +3,7 @@
 #include "convert/record_header_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 
@@ -37,6 +38,15 @@ bool HasAsteriskFlag(std::string_view lineOne) {
          std::string_view::npos;
 }
 
+// Character 30, "0", then 38 blanks.
+constexpr std::array<char, layout::kHeaderLength> kBlankHeader = [] {
+  std::array<char, layout::kHeaderLength> header{};
+  header.fill(' ');
+  header[0] = layout::kRecordSeparator;
+  header[1] = '0';
+  return header;
+}();
+
 }  // namespace
 
 std::string BlankRecordHeader() {
@@ -46,17 +56,21 @@ std::string BlankRecordHeader() {
 }
 
 void SetBlankRecordHeader(std::string& RecordHeader) {
-  RecordHeader.resize(layout::kHeaderLength);
-  char* header = RecordHeader.data();
-  header[0] = layout::kRecordSeparator;
-  header[1] = '0';
-  std::memset(header + 2, ' ', layout::kHeaderLength - 2);
+  // Between the labels of a run the header keeps its length: one copy in place.
+  if (RecordHeader.size() == kBlankHeader.size()) {
+    std::memcpy(RecordHeader.data(), kBlankHeader.data(), kBlankHeader.size());
+    return;
+  }
+  RecordHeader.assign(kBlankHeader.data(), kBlankHeader.size());
 }
 
 void BuildRecordHeader(std::string& RecordHeader, std::string_view ZipField,
                        std::int64_t LabelCount, std::string_view lineOne) {
   char* header = RecordHeader.data();
-  WriteField(header, layout::kZipPosition, layout::kZipWidth, TrimBlanks(ZipField));
+  // The ZIP field found in a label has no blanks around it: trimming is seldom needed.
+  std::string_view zip = ZipField;
+  if (!zip.empty() && (zip.front() == ' ' || zip.back() == ' ')) zip = TrimBlanks(zip);
+  WriteField(header, layout::kZipPosition, layout::kZipWidth, zip);
 
   // A count of ten digits or more keeps its leading nine: the field is 9 wide.
   layout::PutSequenceField(header + layout::kSequencePosition - 1, LabelCount);

@@ -2,12 +2,13 @@
 // ZIP field, its last word.
 #include "convert/zip_field_finder.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "bytes/byte_scan.h"
-#include "console/blanks.h"
 #include "console/numeric_reading.h"
 #include "convert/record_layout.h"
 
@@ -53,15 +54,26 @@ std::size_t LastBlank(std::string_view text) {
 
 void FindZipField(const LabelLineArray& LabelLines, std::string_view& ZipField) {
   ZipField = {};
-  for (int line = record_layout::kLinesPerLabel; line >= 1; --line) {
-    std::string_view trimmed = TrimBlanks(LabelLines[static_cast<std::size_t>(line)]);
+  // The lowest line that holds characters. Most lines of a label are empty,
+  // and how many of the last ones varies from label to label: they are passed
+  // over without a test (and a guess of the processor's) for each.
+  int lowest = 0;
+  for (int line = 1; line <= record_layout::kLinesPerLabel; ++line) {
+    if (!LabelLines[static_cast<std::size_t>(line)].empty()) lowest = line;
+  }
+  for (int line = lowest; line >= 1; --line) {
+    std::string_view trimmed = LabelLines[static_cast<std::size_t>(line)];
+    // Most lines begin and end with a non-blank: each loop is usually left at once.
+    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
     if (trimmed.empty()) continue;
-    std::string_view ending = trimmed.substr(trimmed.size() < 4 ? 0 : trimmed.size() - 4);
+    while (trimmed.front() == ' ') trimmed.remove_prefix(1);
+    const std::size_t endingLength = std::min<std::size_t>(trimmed.size(), 4);
+    const std::string_view ending(trimmed.data() + trimmed.size() - endingLength, endingLength);
     if (!Qualifies(ending)) continue;
     // A trimmed line ends in a non-blank, so the word after its last blank is never empty.
     const std::size_t blank = LastBlank(trimmed);
     if (blank == std::string_view::npos) continue;
-    ZipField = trimmed.substr(blank + 1);
+    ZipField = {trimmed.data() + blank + 1, trimmed.size() - blank - 1};
     return;
   }
 }

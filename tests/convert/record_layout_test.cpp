@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lbcv::record_layout {
 namespace {
@@ -30,6 +31,35 @@ TEST(SequenceField, RightJustifiedThenTheFirstNineDigits) {
   for (const auto& c : cases) {
     const auto field = SequenceField(c.number);
     EXPECT_EQ(std::string(field.data(), field.size()), c.field) << c.number;
+  }
+}
+
+// The number's decimal text, cut to nine digits and right-justified in nine.
+std::string DecimalField(std::int64_t number) {
+  std::string digits = std::to_string(number).substr(0, 9);
+  return std::string(9 - digits.size(), ' ') + digits;
+}
+
+TEST(SequenceField, AgreesWithTheDecimalText) {
+  // The digits are made eight at once: every digit value at every position,
+  // every count of leading blanks, and the ends of each length.
+  std::vector<std::int64_t> numbers;
+  for (std::int64_t n = 0; n < 200'000; ++n) numbers.push_back(n);
+  for (std::int64_t scale = 1; scale <= 10'000'000'000; scale *= 10) {
+    for (std::int64_t digit = 1; digit <= 9; ++digit) {
+      numbers.push_back(digit * scale);
+      numbers.push_back(digit * scale - 1);
+      numbers.push_back(digit * scale + 1);
+      numbers.push_back(digit * 111'111'111 % (scale * 10) + scale);
+    }
+  }
+  for (std::int64_t n = 999'999'000; n <= 1'000'001'000; ++n) numbers.push_back(n);
+  for (std::int64_t n : {123'456'789, 987'654'321, 909'090'909, 90'909'090, 99'999'999}) {
+    numbers.push_back(n);
+  }
+  for (std::int64_t n : numbers) {
+    const auto field = SequenceField(n);
+    ASSERT_EQ(std::string(field.data(), field.size()), DecimalField(n)) << n;
   }
 }
 
