@@ -286,6 +286,10 @@ TEST(ProgramRun, LineLengthAnswersTable) {
       {{"S", "3 0", ""}, 0, 288},
       {{"S", "4E1", ""}, 0, 40 + 8 * 41},
       {{"S", "2147483648"}, 6, 0},
+      {{"S", "2147483647", ""}, 6, 0},  // accepted; its pad count overflows
+      {{"S", "-5", ""}, 1, 0},          // accepted; line 1 is already too long
+      {{"S", "72 columns", ""}, 0, 40 + 8 * 73},
+      {{"S", "13.5", ""}, 1, 0},  // 14: line 3 is longer
   };
   for (const Case& c : cases) {
     ScratchDirectory dir;
