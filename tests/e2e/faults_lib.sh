@@ -191,6 +191,21 @@ wait_for_answer_read() {
   done
 }
 
+# stop_process PID: stops the process (SIGSTOP) and waits until it stands
+# stopped. A signal sent before the stop has taken hold would not stay pending:
+# the kernel delivers the lowest-numbered pending signal first, so that the
+# process would handle a SIGINT or a SIGTERM and only then stop.
+stop_process() {
+  local deadline=$((SECONDS + E2E_TIMEOUT)) state
+  kill -STOP "$1"
+  while :; do
+    state=$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null) || fail "process $1 is gone"
+    [ "$state" = T ] && return 0
+    [ "$SECONDS" -lt "$deadline" ] || fail "process $1 did not stop"
+    sleep 0.001
+  done
+}
+
 # hold_when_nonempty FILE PID: stops the process (SIGSTOP) as soon as FILE has
 # a byte in it, polling with shell built-ins only, so that the process is
 # caught early in its work. Fails when the process ends first.
@@ -201,7 +216,7 @@ hold_when_nonempty() {
     kill -0 "$pid" 2>/dev/null || fail "the process ended before $file got a byte"
     [ "$SECONDS" -lt "$deadline" ] || fail "$file stayed empty"
   done
-  kill -STOP "$pid"
+  stop_process "$pid"
 }
 
 # descriptor_of PID PATH: the descriptor number by which the process has PATH open.
@@ -236,7 +251,7 @@ hold_when_reading() {
   while :; do
     while read -r key value; do
       if [ "$key" = "pos:" ] && [ "$value" != 0 ]; then
-        kill -STOP "$pid"
+        stop_process "$pid"
         return 0
       fi
     done <"/proc/$pid/fdinfo/$fd" || fail "the process ended before it read descriptor $fd"
