@@ -53,8 +53,8 @@ bool BlockWriter::Submit(std::size_t size) {
   }
   std::unique_lock lock(mutex_);
   if (outcome_.error != 0) return false;
-  sizes_[fill_ % blocks_.size()] = size;
-  submitted_ = ++fill_;
+  sizes_[submitted_ % blocks_.size()] = size;
+  ++submitted_;
   queued_.notify_one();
   // The next block to fill must not be one the writer still has.
   written_.wait(lock,

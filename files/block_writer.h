@@ -48,7 +48,7 @@ class BlockWriter {
   BlockWriter& operator=(const BlockWriter&) = delete;
 
   // The block to fill: blockSize bytes, the caller's until it is submitted.
-  char* Block() { return blocks_[fill_ % blocks_.size()].get(); }
+  char* Block() { return blocks_[submitted_ % blocks_.size()].get(); }
   std::size_t BlockSize() const { return blockSize_; }
   // Queues the first `size` bytes of Block() and moves on to the next block.
   // False when an earlier write has failed: Drain() then tells the outcome.
@@ -72,8 +72,8 @@ class BlockWriter {
   std::vector<std::size_t> sizes_;
 
   // Blocks are numbered from 0 as they are handed over; block n lives in ring
-  // slot n % size. fill_ is the caller's; written_ and outcome_ the writer's.
-  std::size_t fill_ = 0;
+  // slot n % size. The caller alone changes submitted_ (under the mutex), so
+  // it may read it without; done_ and outcome_ are the writer's.
   std::mutex mutex_;
   std::condition_variable queued_;   // the writer waits here for a block or the end
   std::condition_variable written_;  // the caller waits here for room or the drain

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "bytes/byte_scan.h"
 #include "console/failure.h"
@@ -26,14 +25,13 @@ OutputChannel::OutputChannel(SystemCalls& system, FileDescriptor file, const str
       capacity_(blockSize) {}
 
 void OutputChannel::CommitSlowly(bool lineEnd) {
-  Put({stage_.data(), reserved_});
-  if (lineEnd) Put("\r\n");
-  boundaries_.push_back(handedOver_ + static_cast<std::int64_t>(count_));
+  Write({stage_.data(), reserved_}, lineEnd);
 }
 
 void OutputChannel::Write(std::string_view text, bool lineEnd) {
-  std::memcpy(Reserve(text.size()), text.data(), text.size());
-  Commit(lineEnd);
+  Put(text);
+  if (lineEnd) Put("\r\n");
+  boundaries_.push_back(handedOver_ + static_cast<std::int64_t>(count_));
 }
 
 // Copies bytes into the output buffer, handing it over each time it is full.
