@@ -141,10 +141,6 @@ std::string LinePlace(std::int64_t line) {
   return "line " + Grouped(line) + " (label " + Grouped((line - 1) / kLinesPerLabel + 1) + ")";
 }
 
-bool SameFile(const struct stat& one, const struct stat& other) {
-  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
 // How the run stopped short: its exit status and the message, without the
 // program's name.
 struct Problem {
@@ -444,7 +440,7 @@ std::string MakeRun::SameFileText() {
   struct stat output {};
   const int result = options_.output == "-" ? system_.Fstat(STDOUT_FILENO, output)
                                             : system_.Stat(options_.output.c_str(), output);
-  if (result == 0 && !SameFile(output, input_)) {
+  if (result == 0 && FileIdentity::Of(output) != FileIdentity::Of(input_)) {
     return "standard input and " + outputName_ + " are the same file";
   }
   return inputName_ + " and " + outputName_ + " are the same file";
