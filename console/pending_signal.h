@@ -14,5 +14,8 @@ int EndingSignalCount();
 // Notes an ending signal; the first one noted is the one the run ends by.
 // Async-signal-safe: the handlers call it.
 void NoteEndingSignal(int signalNumber);
+// Ends the process by the signal itself: default action restored, signal raised
+// again, so that the calling shell sees the process killed by it.
+[[noreturn]] void EndBySignal(int signalNumber);
 
 }  // namespace lbcv

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/pending_signal.h"
 #include "driver/command_line.h"
 #include "driver/driver.h"
 #include "driver/usage.h"

@@ -61,16 +61,6 @@ bool BrokenPipeEndsTheRun() {
   return !Ignored(SIGPIPE);
 }
 
-void DieBySignal(int signalNumber) {
-  SetAction(signalNumber, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signalNumber);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(signalNumber);
-  _exit(128 + signalNumber);
-}
-
 ssize_t InterruptibleSystemCalls::Read(int descriptor, void* buffer, std::size_t count) {
   for (;;) {
     const ssize_t got = ::read(descriptor, buffer, count);

@@ -17,8 +17,6 @@ void InstallMakeSignalHandlers();
 
 // True when a closed pipe ends the run by SIGPIPE (the caller did not ignore it).
 bool BrokenPipeEndsTheRun();
-// Ends the process by the signal itself, so that the caller's shell sees it.
-[[noreturn]] void DieBySignal(int signalNumber);
 
 // The real system calls, except that a read interrupted by a noted signal
 // gives up with EINTR instead of waiting on: an idle pipe cannot hold off Ctrl+C.

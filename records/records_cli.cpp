@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/pending_signal.h"
 #include "convert/record_layout.h"
 #include "records/make_run.h"
 #include "records/make_signals.h"
@@ -299,7 +300,7 @@ int RunCommand(const Options& options, SystemCalls& system, std::ostream& out, s
     case Command::kMake: {
       InstallMakeSignalHandlers();
       const MakeEnding ending = RunMake(options.make, system, err);
-      if (ending.signalNumber != 0) DieBySignal(ending.signalNumber);
+      if (ending.signalNumber != 0) EndBySignal(ending.signalNumber);
       return ending.exitStatus;
     }
     case Command::kCsv: {

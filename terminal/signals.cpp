@@ -148,11 +148,4 @@ bool TakeRedrawRequest() {
   return true;
 }
 
-void EndBySignal(int signalNumber) {
-  SetAction(signalNumber, SIG_DFL, 0, false);
-  Unblock(signalNumber);
-  raise(signalNumber);
-  _exit(128 + signalNumber);
-}
-
 }  // namespace lbcv

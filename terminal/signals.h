@@ -23,8 +23,5 @@ int SignalWakeDescriptor();
 // Takes the resize flag: true once after every SIGWINCH (and after a resume
 // from Ctrl+Z, which also needs a full redraw).
 bool TakeRedrawRequest();
-// Ends the process by the signal itself: default action restored, signal raised
-// again, so that the calling shell sees the process killed by it.
-[[noreturn]] void EndBySignal(int signalNumber);
 
 }  // namespace lbcv

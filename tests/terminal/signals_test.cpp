@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console/pending_signal.h"
 #include "console/retry.h"
 #include "terminal/terminal.h"
 #include "tests/terminal/pseudo_terminal.h"
