@@ -22,6 +22,8 @@ LAYERS = {
     "phases": ["bytes", "console", "files", "convert"],
     "driver": ["bytes", "console", "terminal", "files", "convert", "phases"],
     "records": ["bytes", "console", "files", "convert", "phases"],
+    "make": ["bytes", "console", "files", "convert", "phases", "records"],
+    "lbcv_records": ["bytes", "console", "files", "convert", "phases", "records", "make"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

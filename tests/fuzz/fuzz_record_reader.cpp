@@ -28,7 +28,7 @@
 
 #include "files/system_calls.h"
 #include "records/record_reader.h"
-#include "records/records_cli.h"
+#include "lbcv_records/records_cli.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // lbcv-records: parses the command line, then streams the record file once,
 // front to back, checking every record before it is described or listed; or
 // hands make to its run.
-#include "records/records_cli.h"
+#include "lbcv_records/records_cli.h"
 
 #include <cstdint>
 #include <limits>
@@ -12,8 +12,8 @@
 
 #include "console/pending_signal.h"
 #include "convert/record_layout.h"
-#include "records/make_run.h"
-#include "records/make_signals.h"
+#include "make/make_run.h"
+#include "make/make_signals.h"
 #include "records/record_check.h"
 #include "records/record_reader.h"
 #include "records/record_text.h"
@@ -72,7 +72,7 @@ struct Options {
   std::optional<std::int64_t> length;
   std::int64_t from = 1;
   std::optional<std::int64_t> count;
-  MakeOptions make;
+  make::MakeOptions make;
 };
 
 class UsageError : public std::runtime_error {
@@ -298,8 +298,8 @@ int RunCommand(const Options& options, SystemCalls& system, std::ostream& out, s
       break;
     }
     case Command::kMake: {
-      InstallMakeSignalHandlers();
-      const MakeEnding ending = RunMake(options.make, system, err);
+      make::InstallMakeSignalHandlers();
+      const make::MakeEnding ending = make::RunMake(options.make, system, err);
       if (ending.signalNumber != 0) EndBySignal(ending.signalNumber);
       return ending.exitStatus;
     }

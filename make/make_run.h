@@ -10,7 +10,7 @@
 
 #include "files/system_calls.h"
 
-namespace lbcv::records {
+namespace lbcv::make {
 
 struct MakeOptions {
   // MaxLineLength; none to find it as the autoset scan does.
@@ -31,4 +31,4 @@ struct MakeEnding {
 // "lbcv-records: FILE: what happened". The output keeps whole records only.
 MakeEnding RunMake(const MakeOptions& options, SystemCalls& system, std::ostream& err);
 
-}  // namespace lbcv::records
+}  // namespace lbcv::make

@@ -1,6 +1,6 @@
 // The handlers only note the signal (or, for a second one, end the process by
 // its default action); the conversion looks at the note between records.
-#include "records/make_signals.h"
+#include "make/make_signals.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 
 #include "console/pending_signal.h"
 
-namespace lbcv::records {
+namespace lbcv::make {
 
 namespace {
 
@@ -69,4 +69,4 @@ ssize_t InterruptibleSystemCalls::Read(int descriptor, void* buffer, std::size_t
   }
 }
 
-}  // namespace lbcv::records
+}  // namespace lbcv::make

@@ -1,6 +1,6 @@
 // lbcv-records from its command line: the answers of check, show and csv on
 // small record files, their exit statuses, and every wrong command line.
-#include "records/records_cli.h"
+#include "lbcv_records/records_cli.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the exact message and status of every input that cannot be converted, the
 // input and output errors with their strerror texts, the refused same file,
 // the copy that --length auto reads from a pipe, and the summary of --verbose.
-#include "records/make_run.h"
+#include "make/make_run.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 #include "tests/support/program_run.h"
 #include "tests/support/scratch_directory.h"
 
-namespace lbcv::records {
+namespace lbcv::make {
 namespace {
 
 using lbcv::test_support::Call;
@@ -359,4 +359,4 @@ TEST_F(MakeTest, AutoReadsAPipeFromACopyInTmpdir) {
 }
 
 }  // namespace
-}  // namespace lbcv::records
+}  // namespace lbcv::make

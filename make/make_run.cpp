@@ -2,7 +2,7 @@
 // nothing and answers every question with an empty line, and the endings told
 // as a filter tells them. This is the one file of lbcv-records that uses the
 // channels.
-#include "records/make_run.h"
+#include "make/make_run.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,14 +31,18 @@
 #include "convert/record_layout.h"
 #include "convert/zip_field_finder.h"
 #include "files/channels.h"
+#include "make/make_signals.h"
 #include "phases/autoset_scan.h"
 #include "phases/label_reader.h"
 #include "phases/program_state.h"
 #include "phases/record_output.h"
-#include "records/make_signals.h"
-#include "records/records_cli.h"
+#include "records/exit_status.h"
 
-namespace lbcv::records {
+namespace lbcv::make {
+
+using records::kStatusFaulty;
+using records::kStatusInputOutput;
+using records::kStatusUsage;
 
 namespace {
 
@@ -477,4 +481,4 @@ MakeEnding RunMake(const MakeOptions& options, SystemCalls& system, std::ostream
   return run.Run();
 }
 
-}  // namespace lbcv::records
+}  // namespace lbcv::make

@@ -11,7 +11,7 @@
 
 #include "files/system_calls.h"
 
-namespace lbcv::records {
+namespace lbcv::make {
 
 void InstallMakeSignalHandlers();
 
@@ -25,4 +25,4 @@ class InterruptibleSystemCalls final : public SystemCalls {
   ssize_t Read(int descriptor, void* buffer, std::size_t count) override;
 };
 
-}  // namespace lbcv::records
+}  // namespace lbcv::make

@@ -3,11 +3,11 @@
 #include <string_view>
 #include <vector>
 
-#include "records/make_signals.h"
-#include "records/records_cli.h"
+#include "lbcv_records/records_cli.h"
+#include "make/make_signals.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  lbcv::records::InterruptibleSystemCalls system;
+  lbcv::make::InterruptibleSystemCalls system;
   return lbcv::records::RunRecords(args, std::cout, std::cerr, system);
 }

@@ -7,16 +7,9 @@
 #include <string_view>
 
 #include "files/system_calls.h"
+#include "records/exit_status.h"
 
 namespace lbcv::records {
-
-// Exit statuses: the file is sound (or the command did its work), the file is
-// faulty or unreadable (for make: the input cannot be converted), the command
-// line is wrong; for make also an input or output that failed.
-inline constexpr int kStatusOk = 0;
-inline constexpr int kStatusFaulty = 1;
-inline constexpr int kStatusUsage = 2;
-inline constexpr int kStatusInputOutput = 3;
 
 // Runs one command line (the arguments after the program name), printing the
 // answer on `out` and messages on `err`, reading files through `system`;
