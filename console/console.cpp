@@ -8,7 +8,6 @@
 #include "console/ending.h"
 #include "console/failure.h"
 #include "console/line_editor.h"
-#include "console/pending_signal.h"
 #include "console/utf8.h"
 
 namespace lbcv {
@@ -22,8 +21,9 @@ double Percentage(std::int64_t part, std::int64_t whole) {
 
 }  // namespace
 
-Console::Console(Display& display, Keyboard& keyboard, Clock& clock, bool utf8)
-    : display_(display), keyboard_(keyboard), clock_(clock), utf8_(utf8) {}
+Console::Console(Display& display, Keyboard& keyboard, Clock& clock, SignalSource& signals,
+                 bool utf8)
+    : display_(display), keyboard_(keyboard), clock_(clock), signals_(signals), utf8_(utf8) {}
 
 void Console::ClearScreen() {
   Materialize();
@@ -149,9 +149,9 @@ void Console::DrawDeferred() {
 }
 
 void Console::CheckSignal() {
-  if (int signal = PendingSignal(); signal != 0) {
+  if (int signal = signals_.Pending(); signal != 0) {
     Materialize();
-    signalsNoticed_ = EndingSignalCount();
+    signalsNoticed_ = signals_.Count();
     throw SignalEnding{signal};
   }
 }
@@ -277,7 +277,7 @@ void Console::WaitForKey() {
   // The interrupt that began the ending must not end its own key wait: only a
   // further ending signal does. A resize or a resume interrupts the wait too;
   // the screen is then drawn again and the wait goes on.
-  while (EndingSignalCount() == signalsNoticed_) {
+  while (signals_.Count() == signalsNoticed_) {
     Present();
     if (keyboard_.NextKey()) return;
   }

@@ -19,6 +19,7 @@
 #include "console/format_template.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "console/signal_source.h"
 
 namespace lbcv {
 
@@ -27,7 +28,7 @@ class Console {
   // At most this often a frame is shown while the program works (25 a second).
   static constexpr std::chrono::milliseconds kFrameInterval{40};
 
-  Console(Display& display, Keyboard& keyboard, Clock& clock, bool utf8);
+  Console(Display& display, Keyboard& keyboard, Clock& clock, SignalSource& signals, bool utf8);
 
   void ClearScreen();
   void SetColours(int foreground, int background);
@@ -144,6 +145,7 @@ class Console {
   Display& display_;
   Keyboard& keyboard_;
   Clock& clock_;
+  SignalSource& signals_;
   bool utf8_;
   Screen screen_;
   std::string scratch_;

@@ -40,6 +40,7 @@ void CloseAfterFailure(ProgramState& state) {
   try {
     state.Channels.CloseAllChannels();
   } catch (const RuntimeFailure&) {
+  } catch (const SignalEnding&) {
   }
 }
 

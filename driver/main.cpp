@@ -10,15 +10,16 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/pending_signal.h"
 #include "driver/command_line.h"
 #include "driver/driver.h"
 #include "driver/usage.h"
 #include "files/channels.h"
 #include "files/probes.h"
 #include "files/system_calls.h"
+#include "posix/pending_signal.h"
+#include "posix/process_signals.h"
+#include "posix/signal_policy.h"
 #include "terminal/line_keyboard.h"
-#include "terminal/signals.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_display.h"
 #include "terminal/terminal_keyboard.h"
@@ -51,14 +52,15 @@ int Run(int argc, char** argv) {
         stderr);
     return kCannotDraw;
   }
-  InstallSignalHandlers();
+  InstallSignalHandlers(kLbcvSignals, {ReleaseTerminalForSignal, ReclaimTerminalForSignal});
   TerminalGuard guard(STDIN_FILENO);
   if (keysFromTerminal) guard.EnterRawMode();
   if (screenOnTerminal) guard.DrawOn(STDOUT_FILENO);
 
+  SteadyClock clock;
   std::unique_ptr<Keyboard> keyboard;
   if (keysFromTerminal) {
-    keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, guard.EraseByte(), utf8);
+    keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, guard.EraseByte(), utf8, clock);
   } else {
     keyboard = std::make_unique<LineKeyboard>(STDIN_FILENO);
   }
@@ -68,8 +70,8 @@ int Run(int argc, char** argv) {
   } else {
     display = std::make_unique<TextDisplay>(STDOUT_FILENO);
   }
-  SteadyClock clock;
-  Console console(*display, *keyboard, clock, utf8);
+  ProcessSignals signals;
+  Console console(*display, *keyboard, clock, signals, utf8);
   ChannelTable channels(RealSystemCalls());
   ProgramState state(console, channels);
   state.DebugMode = DebugModeRequested(CommandLineText(argc, argv));

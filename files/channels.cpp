@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "console/ending.h"
 #include "files/failure_mapping.h"
+#include "posix/pending_signal.h"
 
 namespace lbcv {
 
@@ -40,6 +42,7 @@ ChannelTable::~ChannelTable() {
     try {
       CloseChannel(channel);
     } catch (const RuntimeFailure&) {
+    } catch (const SignalEnding&) {
     }
   }
 }
@@ -86,6 +89,14 @@ void ChannelTable::CheckOutputTarget(const struct stat& info, int adopted) const
   // A device (/dev/null, a terminal) may also be standard input or output: a
   // stream of records destroys nothing there, and `lbcv < answers > /dev/null`
   // with /dev/null as the output file is a fair dry run.
+  // Nor the program's own signal pipe (a /proc/self/fd name of it): records
+  // written there would fill it and leave the handlers unable to wake a wait.
+  if (const int own = SignalWakeDescriptor(); own >= 0) {
+    struct stat pipe {};
+    if (system_.Fstat(own, pipe) == 0 && FileIdentity::Of(pipe) == target) {
+      RaiseFailure(FailureCode::FileAlreadyOpen);
+    }
+  }
   if (S_ISCHR(info.st_mode)) return;
   for (int standard : {STDIN_FILENO, STDOUT_FILENO}) {
     if (standard == adopted) continue;
@@ -104,6 +115,7 @@ void ChannelTable::OpenForInput(std::string_view name, int channel) {
     if (descriptor == -ENOENT && !DirectoryExists(system_, path)) {
       RaiseFailure(FailureCode::PathNotFound);
     }
+    EndIfInterrupted(-descriptor);
     RaiseFailure(FailureFor(-descriptor, FileOperation::OpenInput));
   }
   FileDescriptor file(system_, descriptor);
@@ -130,7 +142,10 @@ void ChannelTable::OpenForOutput(std::string_view name, int channel) {
   // No O_TRUNC: the file is cut only at the first hand-over.
   const int descriptor =
       system_.Open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
-  if (descriptor < 0) RaiseFailure(FailureFor(-descriptor, FileOperation::OpenOutput));
+  if (descriptor < 0) {
+    EndIfInterrupted(-descriptor);
+    RaiseFailure(FailureFor(-descriptor, FileOperation::OpenOutput));
+  }
   FileDescriptor file(system_, descriptor);
   // Looked at again on the open file, in case the name was replaced in between.
   if (const int result = system_.Fstat(descriptor, info); result < 0) {
@@ -190,15 +205,21 @@ void ChannelTable::CloseChannel(int channel) {
   if (output && output->IsOpen()) output->Close();
 }
 
+// Every channel is closed, whatever the first one met; a signal that cut a
+// wait short outranks a failure.
 void ChannelTable::CloseAllChannels() {
   std::optional<RuntimeFailure> first;
+  std::optional<SignalEnding> ending;
   for (int channel = 1; channel <= kLastChannel; ++channel) {
     try {
       CloseChannel(channel);
     } catch (const RuntimeFailure& failure) {
       if (!first) first = failure;
+    } catch (const SignalEnding& signal) {
+      ending = signal;
     }
   }
+  if (ending) throw *ending;
   if (first) throw *first;
 }
 

@@ -4,7 +4,14 @@
 
 #include <cerrno>
 
+#include "console/ending.h"
+#include "posix/pending_signal.h"
+
 namespace lbcv {
+
+void EndIfInterrupted(int error) {
+  if (error == EINTR && PendingSignal() != 0) throw SignalEnding{PendingSignal()};
+}
 
 FailureCode FailureFor(int error, FileOperation operation) {
   switch (error) {

@@ -12,4 +12,8 @@ enum class FileOperation { OpenInput, OpenOutput, Transfer };
 
 FailureCode FailureFor(int error, FileOperation operation);
 
+// The seam gives EINTR only once an ending signal is noted, for a call that
+// would have waited: the run then ends by that signal (SignalEnding), not by a failure.
+void EndIfInterrupted(int error);
+
 }  // namespace lbcv

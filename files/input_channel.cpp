@@ -178,6 +178,7 @@ void InputChannel::Fail(int error, const char* file, int line) {
   count_ = 0;
   position_ = 0;
   moreData_ = false;
+  EndIfInterrupted(error);
   RaiseFailure(FailureFor(error, FileOperation::Transfer), file, line);
 }
 

@@ -100,6 +100,7 @@ void OutputChannel::Close() {
   writer_.reset();
   const int closed = file_.Close();
   if (error == 0 && closed < 0) error = -closed;
+  EndIfInterrupted(error);
   if (error != 0) RaiseFailure(FailureFor(error, FileOperation::Transfer));
 }
 
@@ -108,6 +109,7 @@ void OutputChannel::Fail(int error, const char* file, int line) {
   file_.Close();
   count_ = 0;
   boundaries_.clear();
+  EndIfInterrupted(error);
   RaiseFailure(FailureFor(error, FileOperation::Transfer), file, line);
 }
 

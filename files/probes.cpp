@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "console/terminal_type.h"
+#include "posix/terminal_type.h"
 
 namespace lbcv {
 

@@ -1,14 +1,20 @@
-// The real system calls behind the seam, each retried while a signal interrupts it.
+// The real system calls behind the seam, each retried while a signal
+// interrupts it, except once an ending signal is noted: a call that would
+// wait then gives up with EINTR, so that the run ends within a fraction of a
+// second wherever it waits.
 #include "files/system_calls.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
 
-#include "console/retry.h"
+#include "posix/pending_signal.h"
+#include "posix/retry.h"
 
 namespace lbcv {
 
@@ -21,18 +27,96 @@ auto Retrying(Call call) {
   return result == -1 ? static_cast<decltype(result)>(-errno) : result;
 }
 
+// How long a wait sleeps at most before it looks at the ending signals again:
+// the wake pipe is shared, and a key wait may have emptied it meanwhile.
+constexpr int kLookAgainMilliseconds = 100;
+// How often the writing end of a FIFO is opened again while it has no reader.
+constexpr int kRetryMilliseconds = 20;
+
+// Waits until `descriptor` is ready for `events` (or hung up, or failed);
+// false once an ending signal is noted.
+bool AwaitReady(int descriptor, short events) {
+  while (PendingSignal() == 0) {
+    std::array<pollfd, 2> waits{{{descriptor, events, 0}, {SignalWakeDescriptor(), POLLIN, 0}}};
+    const nfds_t watched = waits[1].fd >= 0 ? 2 : 1;
+    const int ready = poll(waits.data(), watched, kLookAgainMilliseconds);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready > 0 && waits[0].revents != 0) break;
+  }
+  return PendingSignal() == 0;
+}
+
+// Sleeps before an open is tried again; false once an ending signal is noted.
+bool PauseBeforeRetry() {
+  pollfd wake{SignalWakeDescriptor(), POLLIN, 0};
+  poll(&wake, wake.fd >= 0 ? 1 : 0, kRetryMilliseconds);
+  return PendingSignal() == 0;
+}
+
+// A call that blocks in the kernel gives up when a noted signal interrupts it.
+template <typename Call>
+auto UntilEndingSignal(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result != -1) return result;
+    if (errno != EINTR || PendingSignal() != 0) return static_cast<decltype(result)>(-errno);
+  }
+}
+
+bool IsFifo(int descriptor) {
+  struct stat info {};
+  return ::fstat(descriptor, &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
 }  // namespace
 
+// Opened without waiting, so that no open blocks where a signal cannot end
+// it: a FIFO's writing end is opened again until a reader comes, its reading
+// end waits for a writer in poll. A FIFO stays non-blocking, its reads and
+// writes waiting in poll too; anything else is made blocking again.
 int SystemCalls::Open(const char* path, int flags, mode_t mode) {
-  return Retrying([&] { return ::open(path, flags, mode); });
+  if ((flags & O_NONBLOCK) != 0) return Retrying([&] { return ::open(path, flags, mode); });
+  int descriptor = -1;
+  for (;;) {
+    descriptor = UntilEndingSignal([&] { return ::open(path, flags | O_NONBLOCK, mode); });
+    if (descriptor >= 0) break;
+    struct stat info {};
+    const bool fifoWithoutReader = descriptor == -ENXIO && (flags & O_ACCMODE) == O_WRONLY &&
+                                   ::stat(path, &info) == 0 && S_ISFIFO(info.st_mode);
+    if (!fifoWithoutReader) return descriptor;
+    if (!PauseBeforeRetry()) return -EINTR;
+  }
+  if (IsFifo(descriptor)) {
+    // On Linux a reading end that has had no writer yet polls as not ready.
+    if ((flags & O_ACCMODE) == O_RDONLY && !AwaitReady(descriptor, POLLIN)) {
+      ::close(descriptor);
+      return -EINTR;
+    }
+    return descriptor;
+  }
+  const int status = ::fcntl(descriptor, F_GETFL);
+  if (status < 0 || ::fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK) < 0) {
+    const int error = errno;
+    ::close(descriptor);
+    return -error;
+  }
+  return descriptor;
 }
 
 ssize_t SystemCalls::Read(int descriptor, void* buffer, std::size_t count) {
-  return Retrying([&] { return ::read(descriptor, buffer, count); });
+  for (;;) {
+    const ssize_t got = UntilEndingSignal([&] { return ::read(descriptor, buffer, count); });
+    if (got != -EAGAIN) return got;
+    if (!AwaitReady(descriptor, POLLIN)) return -EINTR;
+  }
 }
 
 ssize_t SystemCalls::Write(int descriptor, const void* buffer, std::size_t count) {
-  return Retrying([&] { return ::write(descriptor, buffer, count); });
+  for (;;) {
+    const ssize_t written = UntilEndingSignal([&] { return ::write(descriptor, buffer, count); });
+    if (written != -EAGAIN) return written;
+    if (!AwaitReady(descriptor, POLLOUT)) return -EINTR;
+  }
 }
 
 int SystemCalls::Close(int descriptor) {

@@ -3,11 +3,10 @@
 #include <string_view>
 #include <vector>
 
+#include "files/system_calls.h"
 #include "lbcv_records/records_cli.h"
-#include "make/make_signals.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  lbcv::make::InterruptibleSystemCalls system;
-  return lbcv::records::RunRecords(args, std::cout, std::cerr, system);
+  return lbcv::records::RunRecords(args, std::cout, std::cerr, lbcv::RealSystemCalls());
 }

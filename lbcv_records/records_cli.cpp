@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "console/pending_signal.h"
 #include "convert/record_layout.h"
 #include "make/make_run.h"
-#include "make/make_signals.h"
+#include "posix/pending_signal.h"
+#include "posix/signal_policy.h"
 #include "records/record_check.h"
 #include "records/record_reader.h"
 #include "records/record_text.h"
@@ -298,7 +298,7 @@ int RunCommand(const Options& options, SystemCalls& system, std::ostream& out, s
       break;
     }
     case Command::kMake: {
-      make::InstallMakeSignalHandlers();
+      InstallSignalHandlers(kRecordsSignals);
       const make::MakeEnding ending = make::RunMake(options.make, system, err);
       if (ending.signalNumber != 0) EndBySignal(ending.signalNumber);
       return ending.exitStatus;

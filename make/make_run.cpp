@@ -25,17 +25,18 @@
 #include "console/ending.h"
 #include "console/failure.h"
 #include "console/keyboard.h"
-#include "console/pending_signal.h"
 #include "convert/record_composition.h"
 #include "convert/record_header_builder.h"
 #include "convert/record_layout.h"
 #include "convert/zip_field_finder.h"
 #include "files/channels.h"
-#include "make/make_signals.h"
 #include "phases/autoset_scan.h"
 #include "phases/label_reader.h"
 #include "phases/program_state.h"
 #include "phases/record_output.h"
+#include "posix/pending_signal.h"
+#include "posix/process_signals.h"
+#include "posix/signal_policy.h"
 #include "records/exit_status.h"
 
 namespace lbcv::make {
@@ -161,7 +162,7 @@ class MakeRun {
       : options_(options),
         system_(system),
         err_(err),
-        console_(screen_, answers_, clock_, false),
+        console_(screen_, answers_, clock_, signals_, false),
         channels_(system_),
         state_(console_, channels_),
         inputName_(options.input == "-" ? "standard input" : options.input),
@@ -194,6 +195,7 @@ class MakeRun {
   NoScreen screen_;
   EmptyAnswers answers_;
   SteadyClock clock_;
+  ProcessSignals signals_;
   Console console_;
   ChannelTable channels_;
   ProgramState state_;
@@ -367,6 +369,7 @@ std::optional<Problem> MakeRun::Close() {
     channels_.CloseAllChannels();
   } catch (const RuntimeFailure& failure) {
     return InputOutputProblem(failure.code);
+  } catch (const SignalEnding&) {
   }
   return std::nullopt;
 }

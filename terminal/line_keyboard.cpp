@@ -8,7 +8,7 @@
 #include <array>
 #include <cerrno>
 
-#include "terminal/signals.h"
+#include "posix/pending_signal.h"
 
 namespace lbcv {
 

@@ -18,9 +18,9 @@
 #include <cstring>
 #include <exception>
 
-#include "console/retry.h"
-#include "console/terminal_type.h"
-#include "terminal/signals.h"
+#include "posix/pending_signal.h"
+#include "posix/retry.h"
+#include "posix/terminal_type.h"
 #include "terminal/write_all.h"
 
 namespace lbcv {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "terminal/signals.h"
+#include "posix/signal_policy.h"
 #include "terminal/write_all.h"
 
 namespace lbcv {

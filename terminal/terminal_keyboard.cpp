@@ -7,13 +7,13 @@
 
 #include <csignal>
 
-#include "terminal/signals.h"
+#include "posix/pending_signal.h"
 #include "terminal/terminal_input.h"
 
 namespace lbcv {
 
-TerminalKeyboard::TerminalKeyboard(int fd, unsigned char erase, bool utf8)
-    : fd_(fd), erase_(erase), utf8_(utf8), decoder_(erase, utf8) {}
+TerminalKeyboard::TerminalKeyboard(int fd, unsigned char erase, bool utf8, Clock& clock)
+    : fd_(fd), erase_(erase), utf8_(utf8), clock_(clock), decoder_(erase, utf8) {}
 
 std::optional<Key> TerminalKeyboard::NextKey() {
   using std::chrono::milliseconds;
@@ -21,8 +21,7 @@ std::optional<Key> TerminalKeyboard::NextKey() {
     if (std::optional<Key> key = decoder_.Next()) return key;
     std::optional<milliseconds> limit;
     if (decoder_.Partial()) {
-      auto elapsed =
-          std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - lastByte_);
+      auto elapsed = std::chrono::duration_cast<milliseconds>(clock_.Now() - lastByte_);
       // The wait counts from the last byte, but time spent on the keys before
       // it (drawing them) is no wait: bytes already there still complete it.
       limit =
@@ -32,12 +31,12 @@ std::optional<Key> TerminalKeyboard::NextKey() {
     switch (ReadAvailable(fd_, limit, bytes_)) {
       case InputOutcome::Bytes:
         decoder_.Feed(bytes_);
-        lastByte_ = std::chrono::steady_clock::now();
+        lastByte_ = clock_.Now();
         break;
       case InputOutcome::Timeout:
         if (limit && *limit == milliseconds(0)) {
-          decoder_.EscapeTimeout(std::chrono::duration_cast<milliseconds>(
-              std::chrono::steady_clock::now() - lastByte_));
+          decoder_.EscapeTimeout(
+              std::chrono::duration_cast<milliseconds>(clock_.Now() - lastByte_));
         }
         break;
       case InputOutcome::Interrupted:

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "console/retry.h"
+#include "posix/retry.h"
 
 namespace lbcv {
 

@@ -2,8 +2,10 @@
 """The layers of the program's code: each folder includes headers only of its own
 folder and of the folders below it, as the table says. Every #include "..." of
 every source file is read; one that goes against the table fails the test, with
-the file and the line. A planted upward include is checked to fail first, so
-that the check itself cannot quietly stop working.
+the file and the line. Every top folder that holds sources must be in the
+table, and console/ (the pure rules) includes no POSIX header: it learns of
+the terminal, the clock and the signals through interfaces. Planted faults are
+checked to fail first, so that the check itself cannot quietly stop working.
 
 usage: layers_test.py SOURCE_DIR
 """
@@ -16,17 +18,28 @@ import tempfile
 LAYERS = {
     "bytes": [],
     "console": [],
-    "terminal": ["console"],
-    "files": ["bytes", "console"],
+    "posix": ["console"],
+    "terminal": ["console", "posix"],
+    "files": ["bytes", "console", "posix"],
     "convert": ["bytes", "console"],
     "phases": ["bytes", "console", "files", "convert"],
-    "driver": ["bytes", "console", "terminal", "files", "convert", "phases"],
+    "driver": ["bytes", "console", "posix", "terminal", "files", "convert", "phases"],
     "records": ["bytes", "console", "files", "convert", "phases"],
-    "make": ["bytes", "console", "files", "convert", "phases", "records"],
-    "lbcv_records": ["bytes", "console", "files", "convert", "phases", "records", "make"],
+    "make": ["bytes", "console", "posix", "files", "convert", "phases", "records"],
+    "lbcv_records": ["bytes", "console", "posix", "files", "convert", "phases", "records",
+                     "make"],
 }
 
+# Top folders with sources of their own but no layer (and build folders): the tests, the benchmarks.
+NOT_LAYERS = {"tests", "bench"}
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s+<([^>]+)>')
+# The headers of POSIX and Linux that are not the C or C++ library's.
+POSIX_HEADERS = re.compile(
+    r"^(unistd|fcntl|poll|signal|termios|pthread|dirent|dlfcn|syslog|spawn|sched|semaphore|"
+    r"netdb|aio|mqueue|pwd|grp|glob|wordexp|langinfo|iconv|sys/.*|arpa/.*|net/.*|netinet/.*|"
+    r"linux/.*)\.h$")
 
 
 def violations(root):
@@ -51,6 +64,47 @@ def violations(root):
     return found
 
 
+def posix_in_console(root):
+    found = []
+    for path in sorted((root / "console").glob("*")):
+        if path.suffix not in (".h", ".cpp"):
+            continue
+        for number, line in enumerate(path.read_text().splitlines(), 1):
+            match = SYSTEM_INCLUDE.match(line)
+            if match and POSIX_HEADERS.match(match.group(1)):
+                found.append(f"{path.relative_to(root)}:{number}: console/ includes the POSIX "
+                             f"header <{match.group(1)}>")
+    return found
+
+
+def folders_outside_table(root):
+    found = []
+    for folder in sorted(path for path in root.iterdir() if path.is_dir()):
+        if folder.name in LAYERS or folder.name in NOT_LAYERS or folder.name.startswith("."):
+            continue
+        if folder.name.startswith("build"):
+            continue
+        if any(path.suffix in (".h", ".cpp") for path in folder.glob("*")):
+            found.append(f"{folder.name}/ holds sources but has no row in the layers table")
+    return found
+
+
+def planted_faults_are_found():
+    with tempfile.TemporaryDirectory() as scratch:
+        root = pathlib.Path(scratch)
+        for folder in LAYERS:
+            (root / folder).mkdir()
+        (root / "console" / "screen.cpp").write_text('#include <signal.h>\n#include <vector>\n')
+        (root / "extra").mkdir()
+        (root / "extra" / "thing.h").write_text("#pragma once\n")
+        (root / "docs").mkdir()
+        (root / "docs" / "notes.md").write_text("no sources\n")
+        return (posix_in_console(root) == [
+            "console/screen.cpp:1: console/ includes the POSIX header <signal.h>"] and
+                folders_outside_table(root) == [
+            "extra/ holds sources but has no row in the layers table"])
+
+
 def planted_include_is_found():
     with tempfile.TemporaryDirectory() as scratch:
         root = pathlib.Path(scratch)
@@ -73,7 +127,11 @@ def main():
     if missing:
         print(f"layers_test: no folder {', '.join(missing)} under {root}", file=sys.stderr)
         return 1
-    found = violations(root)
+    if not planted_faults_are_found():
+        print("layers_test: the check missed a planted POSIX header or a folder without a row",
+              file=sys.stderr)
+        return 1
+    found = violations(root) + posix_in_console(root) + folders_outside_table(root)
     for violation in found:
         print(violation)
     print(f"{len(found)} includes against the layers")

@@ -13,7 +13,8 @@
 
 #include "console/ending.h"
 #include "console/failure.h"
-#include "terminal/signals.h"
+#include "posix/process_signals.h"
+#include "posix/signal_policy.h"
 #include "terminal/terminal_display.h"
 #include "terminal/terminal_keyboard.h"
 #include "tests/support/console_fakes.h"
@@ -23,6 +24,7 @@ namespace lbcv {
 namespace {
 
 using test_support::FakeDisplay;
+using test_support::FakeSignals;
 using test_support::ManualClock;
 using test_support::ScriptedKeys;
 using test_support::ScriptedLines;
@@ -40,7 +42,8 @@ struct Rig {
   FakeDisplay display;
   ScriptedLines keyboard{{}};
   ManualClock clock;
-  Console console{display, keyboard, clock, false};
+  FakeSignals signals;
+  Console console{display, keyboard, clock, signals, false};
 };
 
 TEST(ConsoleDeferredFigures, GiveTheScreenOfDrawingEveryUpdate) {
@@ -95,7 +98,8 @@ TEST(ConsoleFrames, AreBoundedByTheFrameIntervalDuringLongWork) {
   FakeDisplay display(/*live=*/true);
   ScriptedLines keyboard{{}};
   ManualClock clock;
-  Console console(display, keyboard, clock, false);
+  FakeSignals signals;
+  Console console(display, keyboard, clock, signals, false);
   const FormatTemplate line{"Line:         ########,"};
   // One million steps over 2 seconds of clock time.
   for (std::int64_t i = 1; i <= 1'000'000; ++i) {
@@ -107,7 +111,7 @@ TEST(ConsoleFrames, AreBoundedByTheFrameIntervalDuringLongWork) {
   EXPECT_LE(display.presents, 2000 / 40 + 1);
 
   FakeDisplay pipe(/*live=*/false);
-  Console headless(pipe, keyboard, clock, false);
+  Console headless(pipe, keyboard, clock, signals, false);
   for (int i = 0; i < 100'000; ++i) {
     clock.Advance(std::chrono::milliseconds(1));
     headless.Step();
@@ -119,7 +123,8 @@ TEST(ConsolePrompt, ScriptedAnswerIsEchoedAndEndsTheLine) {
   FakeDisplay display;
   ScriptedLines keyboard{{"  labels.prn  "}};
   ManualClock clock;
-  Console console(display, keyboard, clock, false);
+  FakeSignals signals;
+  Console console(display, keyboard, clock, signals, false);
   console.PlaceCursor(5, 5);
   EXPECT_EQ(console.AskText("Input File:  "), "labels.prn");
   EXPECT_EQ(console.Model().RowText(5), "    Input File:    labels.prn");
@@ -131,7 +136,8 @@ TEST(ConsolePrompt, MalformedAnswerAsksAgainBelowRedoFromStart) {
   FakeDisplay display;
   ScriptedLines keyboard{{"a,b", "\"a,b\""}};
   ManualClock clock;
-  Console console(display, keyboard, clock, false);
+  FakeSignals signals;
+  Console console(display, keyboard, clock, signals, false);
   console.PlaceCursor(6, 5);
   EXPECT_EQ(console.AskText("Quit?  "), "a,b");
   const Screen& screen = console.Model();
@@ -146,7 +152,8 @@ TEST(ConsolePrompt, EndedScriptIsInputPastEndOfFileUnlessTheAnswerIsUnused) {
   FakeDisplay display;
   ScriptedLines keyboard{{}};
   ManualClock clock;
-  Console console(display, keyboard, clock, false);
+  FakeSignals signals;
+  Console console(display, keyboard, clock, signals, false);
   try {
     console.AskText("Input File:  ");
     FAIL() << "an ended script must not give an answer";
@@ -165,7 +172,8 @@ TEST(ConsolePrompt, TypedLineIsShownAsItIsEditedAndEnterEndsTheLine) {
   keys.push_back(Key{KeyCode::Enter, {}});
   ScriptedKeys keyboard(keys);
   ManualClock clock;
-  Console console(display, keyboard, clock, false);
+  FakeSignals signals;
+  Console console(display, keyboard, clock, signals, false);
   console.PlaceCursor(8, 5);
   EXPECT_EQ(console.AskText("Output File:  "), "xy");
   const Screen& screen = console.Model();
@@ -180,13 +188,14 @@ TEST(ConsolePrompt, AnswerThatReachesColumn80LeavesNoEmptyRow) {
   // "Input File:  " from column 5 ends at column 17: 63 characters fill the row.
   ScriptedKeys keyboard(Typed(std::string(63, 'n')));
   ManualClock clock;
-  Console console(display, keyboard, clock, false);
+  FakeSignals signals;
+  Console console(display, keyboard, clock, signals, false);
   console.PlaceCursor(5, 5);
   EXPECT_EQ(console.AskText("Input File:  "), std::string(63, 'n'));
   EXPECT_EQ(console.Model().CursorRow(), 6);
 
   ScriptedKeys longer(Typed(std::string(70, 'm')));
-  Console wrapped(display, longer, clock, false);
+  Console wrapped(display, longer, clock, signals, false);
   wrapped.PlaceCursor(5, 5);
   wrapped.AskText("Input File:  ");
   EXPECT_EQ(wrapped.Model().RowText(6), std::string(7, 'm'));
@@ -245,11 +254,12 @@ int Run(const Case& c) {
   pty.MakeSlaveRaw();
   terminal = &pty;
   steps = c.steps;
-  InstallSignalHandlers();
+  InstallSignalHandlers(kLbcvSignals);
   TerminalDisplay display(pty.Slave(), false, false);
-  TerminalKeyboard keyboard(pty.Slave(), 127, false);
   test_support::ManualClock clock;
-  Console console(display, keyboard, clock, false);
+  TerminalKeyboard keyboard(pty.Slave(), 127, false, clock);
+  ProcessSignals signals;
+  Console console(display, keyboard, clock, signals, false);
   console.PrintText("*Break*");
   console.EndLine();
   console.PrintText("Hit any key to return to system");

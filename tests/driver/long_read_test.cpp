@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/pending_signal.h"
 #include "driver/driver.h"
 #include "files/channels.h"
 #include "files/system_calls.h"
@@ -25,6 +24,7 @@ namespace lbcv {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::FakeSignals;
 using test_support::ManualClock;
 using test_support::PrintFile;
 using test_support::RunInChild;
@@ -71,14 +71,15 @@ class FrameLog final : public Display {
 // can bring the interrupt key.
 class SlowReads final : public SystemCalls {
  public:
-  SlowReads(ManualClock& clock, FrameLog& frames) : clock_(clock), frames_(frames) {}
+  SlowReads(ManualClock& clock, FrameLog& frames, FakeSignals& signals)
+      : clock_(clock), frames_(frames), signals_(signals) {}
   ssize_t Read(int descriptor, void* buffer, std::size_t count) override {
     ++reads;
     if (interrupted) ++readsAfterInterrupt;
     longestWithoutFrame = std::max(longestWithoutFrame, clock_.now - frames_.lastFrame);
     clock_.Advance(std::chrono::duration_cast<std::chrono::milliseconds>(kReadTime));
     if (reads == interruptAtRead) {
-      NoteEndingSignal(SIGINT);
+      signals_.Arrive(SIGINT);
       interrupted = true;
     }
     return SystemCalls::Read(descriptor, buffer, count);
@@ -93,6 +94,7 @@ class SlowReads final : public SystemCalls {
  private:
   ManualClock& clock_;
   FrameLog& frames_;
+  FakeSignals& signals_;
 };
 
 struct Case {
@@ -119,12 +121,13 @@ template <typename Check>
 void WithRun(const ScratchDirectory& dir, const Case& c, int interruptAtRead, Check check) {
   ManualClock clock;
   FrameLog frames(clock);
-  SlowReads system(clock, frames);
+  FakeSignals signals;
+  SlowReads system(clock, frames, signals);
   system.interruptAtRead = interruptAtRead;
   std::vector<std::string> answers = {dir.File("in.prn"), dir.File("out.dat")};
   answers.insert(answers.end(), c.answers.begin(), c.answers.end());
   ScriptedLines keyboard(answers);
-  Console console(frames, keyboard, clock, false);
+  Console console(frames, keyboard, clock, signals, false);
   ChannelTable channels(system, kBlockSize);
   ProgramState state(console, channels);
   check(RunProgram(state), system, frames);

@@ -36,15 +36,10 @@ expect_run() {
   expect_eq "$err" "$(cat err.txt)" "$*: standard error"
 }
 
-# wait_for_read PID: the process is blocked in read(2), waiting for input.
+# wait_for_read PID: the process waits for input, in the read of the FIFO or
+# in the poll that waits for it and the signal wake-up together.
 wait_for_read() {
-  local deadline=$((SECONDS + E2E_TIMEOUT)) call
-  while :; do
-    read -r call <"/proc/$1/syscall" 2>/dev/null || fail "process $1 is gone"
-    case "$call" in "0 "*) return 0 ;; esac
-    [ "$SECONDS" -lt "$deadline" ] || fail "process $1 never waited for input"
-    sleep 0.02
-  done
+  wait_for_answer_read "$1"
 }
 
 # finish PID: waits, within E2E_TIMEOUT, for a process started with &; its status to RUN_STATUS.

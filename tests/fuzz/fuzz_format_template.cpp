@@ -220,7 +220,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // On the screen: the same characters from the cursor on, wrapping at column
   // 80, then the line ended.
-  lbcv::Console console(display, keyboard, clock, false);
+  static lbcv::test_support::FakeSignals signals;
+  lbcv::Console console(display, keyboard, clock, signals, false);
   console.PlaceCursor(2, 1);
   lbcv::fuzz::WithoutFailure([&] {
     if (values.size() == 1) {

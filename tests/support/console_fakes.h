@@ -1,6 +1,6 @@
 // Stand-ins for the terminal in unit tests: a display that counts what it is
 // asked, keyboards that give scripted keys or answer lines, a clock that moves
-// only when told.
+// only when told, and signals that arrive only when told.
 #pragma once
 
 #include <chrono>
@@ -12,6 +12,7 @@
 #include "console/clock.h"
 #include "console/display.h"
 #include "console/keyboard.h"
+#include "console/signal_source.h"
 
 namespace lbcv::test_support {
 
@@ -84,6 +85,20 @@ class ManualClock final : public Clock {
   std::chrono::steady_clock::time_point Now() override { return now; }
   void Advance(std::chrono::milliseconds by) { now += by; }
   std::chrono::steady_clock::time_point now{};
+};
+
+// Ending signals as the handlers would note them: the first one is the one
+// the run ends by, every one is counted.
+class FakeSignals final : public SignalSource {
+ public:
+  int Pending() override { return pending; }
+  int Count() override { return count; }
+  void Arrive(int signalNumber) {
+    if (pending == 0) pending = signalNumber;
+    ++count;
+  }
+  int pending = 0;
+  int count = 0;
 };
 
 }  // namespace lbcv::test_support

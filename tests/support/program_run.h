@@ -29,7 +29,8 @@ inline RunResult RunWithAnswers(std::vector<std::string> answers, bool debugMode
   FakeDisplay display;
   ScriptedLines keyboard(std::move(answers));
   ManualClock clock;
-  Console console(display, keyboard, clock, false);
+  FakeSignals signals;
+  Console console(display, keyboard, clock, signals, false);
   ChannelTable channels(RealSystemCalls(), blockSize);
   ProgramState state(console, channels);
   state.DebugMode = debugMode;

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "terminal/signals.h"
+#include "posix/pending_signal.h"
+#include "posix/signal_policy.h"
 #include "tests/terminal/pseudo_terminal.h"
 
 namespace lbcv {
@@ -120,7 +121,7 @@ timer_t RepeatSignal(int signalNumber) {
 
 TEST(LineKeyboard, AnEndingSignalEndsTheWaitAndOtherSignalsDoNot) {
   int status = RunInChild([] {
-    InstallSignalHandlers();
+    InstallSignalHandlers(kLbcvSignals);
     int fds[2];
     if (pipe(fds) != 0) return ChildFailure("pipe");
     // A resize during the wait is not an ending: the line still comes.
@@ -149,7 +150,7 @@ TEST(LineKeyboard, AnEndingSignalEndsTheWaitAndOtherSignalsDoNot) {
 
 TEST(LineKeyboard, AnEndingSignalJustBeforeTheWaitStillEndsIt) {
   int status = RunInChild([] {
-    InstallSignalHandlers();
+    InstallSignalHandlers(kLbcvSignals);
     alarm(5);  // a wait that never ends kills the child: the test fails
     int fds[2];
     if (pipe(fds) != 0) return ChildFailure("pipe");

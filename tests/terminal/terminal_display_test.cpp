@@ -9,7 +9,8 @@
 #include <string>
 
 #include "console/screen.h"
-#include "terminal/signals.h"
+#include "posix/pending_signal.h"
+#include "posix/signal_policy.h"
 #include "tests/terminal/pseudo_terminal.h"
 #include "tests/terminal/virtual_terminal.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 // The signal a terminal sends when its size changes, through the program's handler.
 void ResizeSignal() {
-  InstallSignalHandlers();
+  InstallSignalHandlers(kLbcvSignals);
   raise(SIGWINCH);
 }
 

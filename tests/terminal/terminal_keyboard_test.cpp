@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 
 #include "terminal/key_decoder.h"
+#include "tests/support/console_fakes.h"
 #include "tests/terminal/pseudo_terminal.h"
 
 namespace lbcv {
@@ -17,11 +20,21 @@ namespace {
 
 void Ignore(int) {}
 
+// A clock that moves on a second every time it is looked at.
+class LeapingClock final : public Clock {
+ public:
+  std::chrono::steady_clock::time_point Now() override { return now_ += std::chrono::seconds(1); }
+
+ private:
+  std::chrono::steady_clock::time_point now_{};
+};
+
 class TerminalKeyboardTest : public ::testing::Test {
  protected:
   TerminalKeyboardTest() { terminal_.MakeSlaveRaw(); }
   PseudoTerminal terminal_{25, 80};
-  TerminalKeyboard keyboard_{terminal_.Slave(), 127, true};
+  SteadyClock clock_;
+  TerminalKeyboard keyboard_{terminal_.Slave(), 127, true, clock_};
 };
 
 TEST_F(TerminalKeyboardTest, ATypedCharacterIsOneKey) {
@@ -80,6 +93,35 @@ TEST_F(TerminalKeyboardTest, TimeSpentDrawingDoesNotCutACharacterThatHasArrived)
   }
   EXPECT_EQ(keyboard_.NextKey(), (Key{KeyCode::Character, "\xC3\xA9"}));
   EXPECT_EQ(keyboard_.NextKey(), (Key{KeyCode::Character, "b"}));
+}
+
+// The Esc wait is measured on the keyboard's clock, not on the real one: by a
+// clock that has not moved, bytes that come long after the Esc still complete
+// its sequence; by one that leaps, a lone Esc is settled at once.
+TEST_F(TerminalKeyboardTest, TheEscWaitIsMeasuredOnTheGivenClock) {
+  test_support::ManualClock stopped;
+  TerminalKeyboard patient(terminal_.Slave(), 127, true, stopped);
+  terminal_.Type("\x1b");
+  // The rest of the sequence typed by a child, three Esc waits later.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    usleep(static_cast<useconds_t>(3 * 1000 * KeyDecoder::kEscapeWait.count()));
+    _exit(write(terminal_.Master(), "[D", 2) == 2 ? 0 : 1);
+  }
+  const std::optional<Key> key = patient.NextKey();
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(key, (Key{KeyCode::Left, ""})) << "no time passed by the stopped clock";
+
+  LeapingClock leaping;
+  TerminalKeyboard hasty(terminal_.Slave(), 127, true, leaping);
+  terminal_.Type("\x1b");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(hasty.NextKey(), (Key{KeyCode::Escape, ""}));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, KeyDecoder::kEscapeWait)
+      << "the wait had passed by the leaping clock";
 }
 
 TEST_F(TerminalKeyboardTest, ASignalEndsTheWaitWithNoKey) {

@@ -1,34 +1,26 @@
 // The signal handlers. Each does only what is async-signal-safe: the ending
 // and resize handlers set a flag; the stop, continue and crash handlers give
-// the terminal back or take it again through the terminal guard's prepared
-// state (a restore string written with write(), modes set with tcsetattr()).
-#include "terminal/signals.h"
+// the terminal back or take it again through the handover's prepared state.
+#include "posix/signal_policy.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <csignal>
 
-#include "console/pending_signal.h"
-#include "terminal/terminal.h"
+#include "posix/pending_signal.h"
 
 namespace lbcv {
 
 namespace {
 
-volatile std::sig_atomic_t hangupArrived = 0;
 volatile std::sig_atomic_t redrawRequested = 0;
-// The self-pipe: an ending signal writes a byte into it, so that a wait for
-// input that began just after the last look at pendingSignal still wakes.
-int wakePipe[2] = {-1, -1};
+TerminalHandover terminal;
 
 // Room for the crash handler when the fault was a stack overflow.
 alignas(16) std::array<char, 64 * 1024> crashStack;
 
-constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void SetAction(int signalNumber, void (*handler)(int), int flags, bool blockAll) {
@@ -43,6 +35,12 @@ void SetAction(int signalNumber, void (*handler)(int), int flags, bool blockAll)
   sigaction(signalNumber, &action, nullptr);
 }
 
+bool Ignored(int signalNumber) {
+  struct sigaction current {};
+  sigaction(signalNumber, nullptr, &current);
+  return current.sa_handler == SIG_IGN;
+}
+
 void Unblock(int signalNumber) {
   sigset_t set;
   sigemptyset(&set);
@@ -50,15 +48,15 @@ void Unblock(int signalNumber) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-// The first ending signal is the one the run ends by.
 void OnEnding(int signalNumber) {
   NoteEndingSignal(signalNumber);
-  if (signalNumber == SIGHUP) hangupArrived = 1;
-  if (wakePipe[1] >= 0) {
-    const int savedErrno = errno;
-    [[maybe_unused]] const ssize_t written = write(wakePipe[1], "!", 1);
-    errno = savedErrno;
-  }
+}
+
+// The interrupt and quit keys make the terminal driver throw away the output
+// it holds (no NOFLSH): the frame the renderer believes is showing may not be.
+void OnEndingKey(int signalNumber) {
+  redrawRequested = 1;
+  NoteEndingSignal(signalNumber);
 }
 
 void OnResize(int) {
@@ -69,12 +67,12 @@ void OnResize(int) {
 // expects of a job, and taken again when it is continued.
 void OnStop(int signalNumber) {
   int savedErrno = errno;
-  ReleaseTerminalForSignal();
+  terminal.release();
   SetAction(signalNumber, SIG_DFL, 0, false);
   Unblock(signalNumber);
   raise(signalNumber);  // stops here until SIGCONT
   SetAction(signalNumber, OnStop, 0, false);
-  ReclaimTerminalForSignal();
+  terminal.reclaim();
   redrawRequested = 1;
   errno = savedErrno;
 }
@@ -83,7 +81,7 @@ void OnStop(int signalNumber) {
 // shell may have put its own modes on the terminal and drawn on it meanwhile.
 void OnContinue(int) {
   int savedErrno = errno;
-  ReclaimTerminalForSignal();
+  terminal.reclaim();
   redrawRequested = 1;
   errno = savedErrno;
 }
@@ -91,7 +89,7 @@ void OnContinue(int) {
 // A crash cannot be survived, but the terminal can: give it back, then die by
 // the same signal so that the shell reports it.
 void OnCrash(int signalNumber) {
-  ReleaseTerminalForSignal();
+  terminal.release();
   SetAction(signalNumber, SIG_DFL, 0, false);
   Unblock(signalNumber);
   raise(signalNumber);
@@ -100,46 +98,47 @@ void OnCrash(int signalNumber) {
 
 }  // namespace
 
-void InstallSignalHandlers() {
-  if (wakePipe[0] < 0 && pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
-    wakePipe[0] = wakePipe[1] = -1;  // the waits then rely on EINTR alone
+std::vector<int> EndingSignals() {
+  std::vector<int> endings = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
+                              SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR};
+#ifdef SIGSTKFLT
+  endings.push_back(SIGSTKFLT);
+#endif
+  for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime) endings.push_back(realTime);
+  return endings;
+}
+
+void InstallSignalHandlers(const SignalPolicy& policy, TerminalHandover handover) {
+  OpenSignalWakePipe();
+  std::vector<int> endings = EndingSignals();
+  if (policy.brokenPipe == WriteSignal::EndsTheRun) endings.push_back(SIGPIPE);
+  if (policy.fileTooLarge == WriteSignal::EndsTheRun) endings.push_back(SIGXFSZ);
+  for (int signalNumber : endings) {
+    if (Ignored(signalNumber)) continue;
+    const bool key = policy.terminal && (signalNumber == SIGINT || signalNumber == SIGQUIT);
+    SetAction(signalNumber, key ? OnEndingKey : OnEnding, 0, false);
   }
-  for (int signalNumber : kEndingSignals) {
-    // A signal ignored at the start (nohup, a background job) stays ignored.
-    struct sigaction current {};
-    sigaction(signalNumber, nullptr, &current);
-    if (current.sa_handler == SIG_IGN) continue;
-    SetAction(signalNumber, OnEnding, 0, false);
-  }
+  // A closed pipe or a file grown past its limit then reaches the code as a
+  // failed write (EPIPE, EFBIG) instead of killing the process silently.
+  if (policy.brokenPipe == WriteSignal::FailedWrite) SetAction(SIGPIPE, SIG_IGN, 0, false);
+  if (policy.fileTooLarge == WriteSignal::FailedWrite) SetAction(SIGXFSZ, SIG_IGN, 0, false);
+  if (!policy.terminal) return;
   SetAction(SIGWINCH, OnResize, 0, false);
+  if (handover.release == nullptr || handover.reclaim == nullptr) return;
+  terminal = handover;
   SetAction(SIGTSTP, OnStop, 0, false);
   SetAction(SIGCONT, OnContinue, 0, false);
-
   stack_t alternate{};
   alternate.ss_sp = crashStack.data();
   alternate.ss_size = crashStack.size();
   sigaltstack(&alternate, nullptr);
   for (int signalNumber : kCrashSignals) SetAction(signalNumber, OnCrash, SA_ONSTACK, true);
-
-  // A closed pipe or a file grown past its limit then reaches the code as a
-  // failed write (EPIPE, EFBIG) instead of killing the process silently.
-  SetAction(SIGPIPE, SIG_IGN, 0, false);
-  SetAction(SIGXFSZ, SIG_IGN, 0, false);
 }
 
-int SignalWakeDescriptor() {
-  return wakePipe[0];
-}
-
-void TakeSignalWakeUps() {
-  if (wakePipe[0] < 0) return;
-  char bytes[16];
-  while (read(wakePipe[0], bytes, sizeof bytes) > 0) {
-  }
-}
-
-bool HangupArrived() {
-  return hangupArrived != 0;
+bool BrokenPipeEndsTheRun() {
+  struct sigaction current {};
+  sigaction(SIGPIPE, nullptr, &current);
+  return current.sa_handler != SIG_IGN && current.sa_handler != SIG_DFL;
 }
 
 bool TakeRedrawRequest() {

@@ -1,7 +1,7 @@
 // The signal handlers, each in a child process: endings only recorded, a
 // resize as a redraw request, Ctrl+Z giving the terminal back and taking it
 // again, crashes restoring the terminal and dying by the same signal.
-#include "terminal/signals.h"
+#include "posix/signal_policy.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,13 +10,15 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "console/pending_signal.h"
-#include "console/retry.h"
+#include "posix/pending_signal.h"
+#include "posix/retry.h"
 #include "terminal/terminal.h"
 #include "tests/terminal/pseudo_terminal.h"
 
@@ -30,7 +32,7 @@ namespace {
 
 TEST(Signals, EndingSignalsAreOnlyRecordedTheFirstWinsAndWaitsAreInterrupted) {
   int status = RunInChild([] {
-    InstallSignalHandlers();
+    InstallSignalHandlers(kLbcvSignals, {ReleaseTerminalForSignal, ReclaimTerminalForSignal});
     if (PendingSignal() != 0) return ChildFailure("nothing pending at the start");
     raise(SIGINT);
     if (PendingSignal() != SIGINT) return ChildFailure("SIGINT recorded");
@@ -51,7 +53,7 @@ TEST(Signals, EndingSignalsAreOnlyRecordedTheFirstWinsAndWaitsAreInterrupted) {
 // signals that began it and end on a further one.
 TEST(Signals, TakenWakeUpsNoLongerWakeAWaitAFurtherSignalDoes) {
   int status = RunInChild([] {
-    InstallSignalHandlers();
+    InstallSignalHandlers(kLbcvSignals, {ReleaseTerminalForSignal, ReclaimTerminalForSignal});
     const auto awake = [] {
       pollfd wait{SignalWakeDescriptor(), POLLIN, 0};
       return poll(&wait, 1, 0) == 1;
@@ -70,10 +72,42 @@ TEST(Signals, TakenWakeUpsNoLongerWakeAWaitAFurtherSignalDoes) {
   EXPECT_TRUE(ExitedCleanly(status));
 }
 
+// Every signal whose default action ends the process is noted, in both rows,
+// and the run ends by it; a closed pipe ends only the filters' runs.
+TEST(Signals, EveryEndingSignalIsNotedInBothRows) {
+  const struct {
+    const char* name;
+    SignalPolicy policy;
+    bool brokenPipeEnds;
+  } rows[] = {{"lbcv", kLbcvSignals, false}, {"lbcv-records", kRecordsSignals, true}};
+  for (const auto& row : rows) {
+    std::vector<int> endings = EndingSignals();
+    for (int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                             SIGPROF, SIGXCPU, SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX}) {
+      EXPECT_NE(std::find(endings.begin(), endings.end(), signalNumber), endings.end())
+          << row.name << ": " << strsignal(signalNumber);
+    }
+    if (row.brokenPipeEnds) endings.push_back(SIGPIPE);
+    for (int signalNumber : endings) {
+      const int status = RunInChild([&] {
+        InstallSignalHandlers(row.policy);
+        raise(signalNumber);
+        return PendingSignal() == signalNumber && EndingSignalCount() == 1 ? 0 : 1;
+      });
+      EXPECT_TRUE(ExitedCleanly(status)) << row.name << ": " << strsignal(signalNumber);
+    }
+    const int status = RunInChild([&] {
+      InstallSignalHandlers(row.policy);
+      return BrokenPipeEndsTheRun() == row.brokenPipeEnds ? 0 : 1;
+    });
+    EXPECT_TRUE(ExitedCleanly(status)) << row.name << ": SIGPIPE";
+  }
+}
+
 TEST(Signals, ASignalIgnoredAtTheStartStaysIgnored) {
   int status = RunInChild([] {
     signal(SIGHUP, SIG_IGN);  // as nohup starts a program
-    InstallSignalHandlers();
+    InstallSignalHandlers(kLbcvSignals, {ReleaseTerminalForSignal, ReclaimTerminalForSignal});
     raise(SIGHUP);
     return PendingSignal() == 0 ? 0 : ChildFailure("SIGHUP stays ignored");
   });
@@ -82,7 +116,7 @@ TEST(Signals, ASignalIgnoredAtTheStartStaysIgnored) {
 
 TEST(Signals, AResizeIsOneRedrawRequest) {
   int status = RunInChild([] {
-    InstallSignalHandlers();
+    InstallSignalHandlers(kLbcvSignals, {ReleaseTerminalForSignal, ReclaimTerminalForSignal});
     if (TakeRedrawRequest()) return ChildFailure("no request at the start");
     raise(SIGWINCH);
     raise(SIGWINCH);
@@ -95,7 +129,7 @@ TEST(Signals, AResizeIsOneRedrawRequest) {
 
 TEST(Signals, ABrokenPipeAndAFileTooLargeAreErrorsNotDeaths) {
   int status = RunInChild([] {
-    InstallSignalHandlers();
+    InstallSignalHandlers(kLbcvSignals, {ReleaseTerminalForSignal, ReclaimTerminalForSignal});
     int fds[2];
     if (pipe(fds) != 0) return ChildFailure("pipe");
     close(fds[0]);
@@ -115,7 +149,7 @@ TEST(Signals, ABrokenPipeAndAFileTooLargeAreErrorsNotDeaths) {
 TEST(Signals, EndBySignalKillsTheProcessByThatSignal) {
   for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
     int status = RunInChild([&]() -> int {
-      InstallSignalHandlers();
+      InstallSignalHandlers(kLbcvSignals, {ReleaseTerminalForSignal, ReclaimTerminalForSignal});
       sigset_t blocked;
       sigemptyset(&blocked);
       sigaddset(&blocked, signalNumber);
@@ -133,7 +167,7 @@ int TakeTerminal(int slave) {
   guard = new TerminalGuard(slave);
   if (!guard->EnterRawMode()) return ChildFailure("raw mode");
   guard->DrawOn(slave);
-  InstallSignalHandlers();
+  InstallSignalHandlers(kLbcvSignals, {ReleaseTerminalForSignal, ReclaimTerminalForSignal});
   return 0;
 }
 
@@ -189,7 +223,7 @@ TEST(Signals, AfterAHangupTheTerminalIsGivenBackWithoutBlocking) {
     TerminalGuard guard(terminal.Slave());
     if (!guard.EnterRawMode()) return ChildFailure("raw mode");
     guard.DrawOn(terminal.Slave());
-    InstallSignalHandlers();
+    InstallSignalHandlers(kLbcvSignals, {ReleaseTerminalForSignal, ReclaimTerminalForSignal});
     // Nobody reads the terminal: its output is full, so a write or a drain would block.
     int flags = fcntl(terminal.Slave(), F_GETFL);
     fcntl(terminal.Slave(), F_SETFL, flags | O_NONBLOCK);

@@ -1,6 +1,6 @@
 // The retry of interrupted calls: made again after EINTR only, as often as it
 // comes, and the last result and errno handed on.
-#include "console/retry.h"
+#include "posix/retry.h"
 
 #include <gtest/gtest.h>
 

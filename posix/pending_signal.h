@@ -1,0 +1,33 @@
+// The signals that end the run: noted by the handlers, looked at by the main
+// path before each step and inside every wait, and by the writer thread while
+// it waits for an output that takes nothing. The run ends by the first one.
+#pragma once
+
+namespace lbcv {
+
+// The signal that ends the run, or 0 while none has arrived.
+int PendingSignal();
+// How many ending signals have arrived: a wait during the ending (the key wait
+// after "*Break*") outlasts the ones that began it and ends on a further one.
+int EndingSignalCount();
+// True once a SIGHUP has arrived, also after another ending signal.
+bool HangupArrived();
+// Notes an ending signal and wakes the waits; the first one noted is the one
+// the run ends by. Async-signal-safe: the handlers call it.
+void NoteEndingSignal(int signalNumber);
+
+// A descriptor that becomes readable when an ending signal arrives (-1 until
+// OpenSignalWakePipe): waits poll it beside their own descriptor, so that a
+// signal that comes just before a wait begins still ends the wait.
+int SignalWakeDescriptor();
+// Opens the wake pipe once; without one the waits rely on EINTR alone.
+void OpenSignalWakePipe();
+// Empties the wake descriptor, for a wait that it woke: a signal already noted
+// then wakes no later wait, and a further one does (EndingSignalCount tells).
+void TakeSignalWakeUps();
+
+// Ends the process by the signal itself: default action restored, signal raised
+// again, so that the calling shell sees the process killed by it.
+[[noreturn]] void EndBySignal(int signalNumber);
+
+}  // namespace lbcv

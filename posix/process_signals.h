@@ -1,0 +1,15 @@
+// The console's signal source in a running program: the signals its handlers noted.
+#pragma once
+
+#include "console/signal_source.h"
+#include "posix/pending_signal.h"
+
+namespace lbcv {
+
+class ProcessSignals final : public SignalSource {
+ public:
+  int Pending() override { return PendingSignal(); }
+  int Count() override { return EndingSignalCount(); }
+};
+
+}  // namespace lbcv
