@@ -11,9 +11,11 @@
 
 namespace lbcv {
 
-OutputChannel::OutputChannel(SystemCalls& system, FileDescriptor file, const struct stat& info,
-                             std::size_t blockSize, BlockWriter::Mode writes)
+OutputChannel::OutputChannel(SystemCalls& system, int channel, FileDescriptor file,
+                             const struct stat& info, std::size_t blockSize,
+                             BlockWriter::Mode writes)
     : system_(system),
+      channel_(channel),
       file_(std::move(file)),
       identity_(FileIdentity::Of(info)),
       regular_(S_ISREG(info.st_mode)),
@@ -101,7 +103,7 @@ void OutputChannel::Close() {
   const int closed = file_.Close();
   if (error == 0 && closed < 0) error = -closed;
   EndIfInterrupted(error);
-  if (error != 0) RaiseFailure(FailureFor(error, FileOperation::Transfer));
+  if (error != 0) RaiseFailure(FailureFor(error, FileOperation::Transfer), {error, channel_});
 }
 
 void OutputChannel::Fail(int error, const char* file, int line) {
@@ -110,7 +112,7 @@ void OutputChannel::Fail(int error, const char* file, int line) {
   count_ = 0;
   boundaries_.clear();
   EndIfInterrupted(error);
-  RaiseFailure(FailureFor(error, FileOperation::Transfer), file, line);
+  RaiseFailure(FailureFor(error, FileOperation::Transfer), {error, channel_}, file, line);
 }
 
 }  // namespace lbcv
