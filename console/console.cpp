@@ -3,6 +3,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <string>
 
 #include "console/answer.h"
 #include "console/ending.h"
@@ -75,6 +76,14 @@ void Console::WriteText(std::string_view text) {
 void Console::EndLine() {
   Materialize();
   screen_.EndLine();
+}
+
+void Console::StartFreshLine() {
+  Materialize();
+  const std::string row = screen_.RowText(screen_.CursorRow());
+  if (screen_.CursorColumn() != 1 || row.find_first_not_of(' ') != std::string::npos) {
+    screen_.EndLine();
+  }
 }
 
 void Console::PrintNumber(std::int64_t number) {

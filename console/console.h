@@ -37,6 +37,9 @@ class Console {
   // Writes the text character by character, without the fit test of PrintText.
   void WriteText(std::string_view text);
   void EndLine();
+  // Ends the line unless the cursor is at column 1 of a blank row: where a
+  // shell writes next after an ending by a signal.
+  void StartFreshLine();
   void PrintNumber(std::int64_t number);
   // Writes the template with the values set into its fields, then ends the line.
   void PrintFormatted(const FormatTemplate& format, FieldValue value);

@@ -7,7 +7,11 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <chrono>
 #include <system_error>
+
+#include "posix/pending_signal.h"
+#include "posix/signal_policy.h"
 
 namespace lbcv {
 
@@ -22,10 +26,12 @@ BlockWriter::BlockWriter(SystemCalls& system, int descriptor, std::size_t blockS
     blocks_.push_back(std::make_unique<char[]>(blockSize));
   }
   if (mode_ == Mode::InLine) return;
-  // The thread takes the signal mask it is started with: all blocked.
+  // The thread takes the signal mask it is started with: all blocked but the
+  // one that cuts its write short at an ending.
   sigset_t all;
   sigset_t before;
   sigfillset(&all);
+  sigdelset(&all, kWriterWakeSignal);
   pthread_sigmask(SIG_SETMASK, &all, &before);
   try {
     thread_ = std::thread([this] { Run(); });
@@ -38,7 +44,8 @@ BlockWriter::BlockWriter(SystemCalls& system, int descriptor, std::size_t blockS
 BlockWriter::~BlockWriter() {
   if (mode_ == Mode::InLine) return;
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    AwaitWriter(lock, [this] { return outcome_.error != 0 || done_ == submitted_; });
     stopping_ = true;
   }
   queued_.notify_one();
@@ -57,15 +64,14 @@ bool BlockWriter::Submit(std::size_t size) {
   ++submitted_;
   queued_.notify_one();
   // The next block to fill must not be one the writer still has.
-  written_.wait(lock,
-                [this] { return outcome_.error != 0 || submitted_ - done_ < blocks_.size(); });
+  AwaitWriter(lock, [this] { return outcome_.error != 0 || submitted_ - done_ < blocks_.size(); });
   return outcome_.error == 0;
 }
 
 BlockWriter::Outcome BlockWriter::Drain() {
   if (mode_ == Mode::InLine) return outcome_;
   std::unique_lock lock(mutex_);
-  written_.wait(lock, [this] { return outcome_.error != 0 || done_ == submitted_; });
+  AwaitWriter(lock, [this] { return outcome_.error != 0 || done_ == submitted_; });
   return outcome_;
 }
 
@@ -73,6 +79,18 @@ std::int64_t BlockWriter::Stored() {
   if (mode_ == Mode::InLine) return outcome_.stored;
   std::lock_guard lock(mutex_);
   return outcome_.stored;
+}
+
+// A write that waits for an output that takes nothing (a full pipe, a
+// terminal that does not read) is interrupted once an ending signal is noted:
+// the handlers run on the caller's thread, so the writer is sent the wake
+// signal, again each time the wait looks, until its write gives up.
+template <typename Done>
+void BlockWriter::AwaitWriter(std::unique_lock<std::mutex>& lock, Done done) {
+  constexpr std::chrono::milliseconds kLookAgain{50};
+  while (!written_.wait_for(lock, kLookAgain, done)) {
+    if (PendingSignal() != 0) pthread_kill(thread_.native_handle(), kWriterWakeSignal);
+  }
 }
 
 void BlockWriter::Run() {

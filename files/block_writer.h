@@ -10,10 +10,13 @@
 // number of bytes the file took in all, so that it can cut the file back to
 // the last whole record it holds.
 //
-// The writer thread blocks every signal: the endings and the stops are seen by
-// the main thread alone, as before there was a writer. The SIGPIPE of a closed
-// pipe, which the kernel sends to the thread that wrote, is lost with it: the
-// caller sees EPIPE.
+// The writer thread blocks every signal but the writer's wake signal: the
+// endings and the stops are seen by the main thread alone, as before there was
+// a writer. The SIGPIPE of a closed pipe, which the kernel sends to the thread
+// that wrote, is lost with it: the caller sees EPIPE. Once an ending signal is
+// noted, a wait for the writer sends it the wake signal, which cuts short a
+// write that waits for an output that takes nothing; the write then fails
+// with EINTR, and the caller ends the run by the signal.
 #pragma once
 
 #include <condition_variable>
@@ -60,6 +63,10 @@ class BlockWriter {
 
  private:
   void Run();
+  // Waits under `lock` until `done`, waking a writer stuck in a write once
+  // an ending signal is noted.
+  template <typename Done>
+  void AwaitWriter(std::unique_lock<std::mutex>& lock, Done done);
   // Writes one block whole (a short write is tried again for the rest);
   // returns 0, or the errno of the failure.
   int WriteBlock(const char* bytes, std::size_t size, std::int64_t& stored);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "bytes/byte_scan.h"
 #include "console/failure.h"
@@ -37,15 +38,28 @@ void OutputChannel::Write(std::string_view text, bool lineEnd) {
 }
 
 // Copies bytes into the output buffer, handing it over each time it is full.
+// Each block handed over ends with the last piece it holds whole, and the
+// piece begun after it goes on in the next block: a run killed between two
+// writes leaves whole pieces. A piece longer than a block is handed over in
+// parts, as nothing else can be done.
 void OutputChannel::Put(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t room = std::min(bytes.size(), capacity_ - count_);
     ByteScan::StreamCopy(buffer_ + count_, bytes.data(), room);
     count_ += room;
     bytes.remove_prefix(room);
-    if (count_ == capacity_) {
-      if (const int error = HandOver(); error != 0) Fail(error);
-    }
+    if (count_ < capacity_) continue;
+    std::size_t whole =
+        boundaries_.empty() ? 0 : static_cast<std::size_t>(boundaries_.back() - handedOver_);
+    if (whole == 0) whole = count_;
+    const char* begun = buffer_ + whole;
+    const std::size_t begunLength = count_ - whole;
+    count_ = whole;
+    if (const int error = HandOver(); error != 0) Fail(error);
+    // The block just handed over is only read by the writer meanwhile, and is
+    // not filled again before the ring comes round to it.
+    std::memcpy(buffer_, begun, begunLength);
+    count_ = begunLength;
   }
 }
 

@@ -59,6 +59,8 @@ void OnEndingKey(int signalNumber) {
   NoteEndingSignal(signalNumber);
 }
 
+void OnWriterWake(int) {}
+
 void OnResize(int) {
   redrawRequested = 1;
 }
@@ -99,8 +101,8 @@ void OnCrash(int signalNumber) {
 }  // namespace
 
 std::vector<int> EndingSignals() {
-  std::vector<int> endings = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
-                              SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR};
+  std::vector<int> endings = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
+                              SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR};
 #ifdef SIGSTKFLT
   endings.push_back(SIGSTKFLT);
 #endif
@@ -122,6 +124,7 @@ void InstallSignalHandlers(const SignalPolicy& policy, TerminalHandover handover
   // failed write (EPIPE, EFBIG) instead of killing the process silently.
   if (policy.brokenPipe == WriteSignal::FailedWrite) SetAction(SIGPIPE, SIG_IGN, 0, false);
   if (policy.fileTooLarge == WriteSignal::FailedWrite) SetAction(SIGXFSZ, SIG_IGN, 0, false);
+  SetAction(kWriterWakeSignal, OnWriterWake, 0, false);
   if (!policy.terminal) return;
   SetAction(SIGWINCH, OnResize, 0, false);
   if (handover.release == nullptr || handover.reclaim == nullptr) return;

@@ -15,6 +15,7 @@
 // terminal modes, and die by the same signal.
 #pragma once
 
+#include <csignal>
 #include <vector>
 
 namespace lbcv {
@@ -38,6 +39,11 @@ inline constexpr SignalPolicy kLbcvSignals{WriteSignal::FailedWrite, WriteSignal
 inline constexpr SignalPolicy kRecordsSignals{WriteSignal::EndsTheRun, WriteSignal::FailedWrite,
                                               false};
 
+// Sent by the main thread to the writer thread to cut short a write that
+// waits once an ending signal is noted; its handler does nothing. Ignored by
+// default, it ends nothing when it comes from outside.
+inline constexpr int kWriterWakeSignal = SIGURG;
+
 // How the terminal is given back and taken again; both async-signal-safe.
 struct TerminalHandover {
   void (*release)() = nullptr;
@@ -45,7 +51,7 @@ struct TerminalHandover {
 };
 
 // Installs the handlers of the row (without SA_RESTART, so that a wait is
-// interrupted) and opens the wake pipe. A row with a terminal takes the
+// interrupted), the writer's wake signal, and opens the wake pipe. A row with a terminal takes the
 // stops, continues and crashes only with a `handover` to call.
 void InstallSignalHandlers(const SignalPolicy& policy, TerminalHandover handover = {});
 // Every signal whose default action ends the process, the crash signals aside.

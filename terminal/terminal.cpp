@@ -81,7 +81,9 @@ void PutFlagsBack(int fd, int flags) {
 
 // The undo of every change, newest first; a step is dropped once done.
 void UndoChanges() {
-  bool hangup = HangupArrived();
+  const bool hangup = HangupArrived();
+  // At an ending by a signal nothing may wait for a terminal that may not read.
+  const bool ending = hangup || PendingSignal() != 0;
   while (state.changeCount > 0) {
     int change = state.changes[state.changeCount - 1];
     if (change == kDrawing) {
@@ -93,9 +95,11 @@ void UndoChanges() {
         WriteAll(state.outputFd, kTerminalRestoreString);
       }
     } else if (change == kRawMode) {
-      // TCSADRAIN lets the restore string reach the terminal first; after a
-      // hangup nothing may wait for a terminal that is gone.
-      SetModes(state.inputFd, hangup ? TCSANOW : TCSADRAIN, state.saved);
+      // Keys typed during the run are the program's, not the shell's.
+      tcflush(state.inputFd, TCIFLUSH);
+      // TCSADRAIN lets the restore string reach the terminal first; at an
+      // ending by a signal nothing may wait for a terminal that is gone or stalled.
+      SetModes(state.inputFd, ending ? TCSANOW : TCSADRAIN, state.saved);
     }
     state.changeCount = state.changeCount - 1;
   }

@@ -37,8 +37,9 @@ class TerminalGuard {
   // restore string is written there at the end.
   void DrawOn(int outputFd);
   // Undoes every change in reverse order; running it again does nothing.
-  // With a hangup pending it never blocks: the descriptors are made
-  // non-blocking for the while and the modes are set at once (TCSANOW).
+  // Keys typed meanwhile are discarded. With an ending signal noted it never
+  // blocks: the descriptors are made non-blocking for the while and the modes
+  // are set at once (TCSANOW).
   void Restore();
 };
 

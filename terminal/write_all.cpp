@@ -1,31 +1,70 @@
-// Writing a whole buffer to a descriptor, retrying what may be retried.
+// Writing a whole buffer to a descriptor, retrying what may be retried, and
+// giving up on a terminal that takes nothing once an ending signal is noted.
 #include "terminal/write_all.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 
-#include "posix/retry.h"
+#include "posix/pending_signal.h"
 
 namespace lbcv {
 
+namespace {
+
+// How long, once an ending signal is noted, a descriptor may take nothing
+// before the rest is dropped: the ending must not wait on a stalled terminal,
+// but a slow one that still reads is given its last frame.
+constexpr int kGraceMilliseconds = 250;
+// How long a wait for room sleeps before it looks at the ending signals again.
+constexpr int kLookAgainMilliseconds = 100;
+
+// Waits for room on `fd`; false on a failure, or when an ending signal is
+// noted and the descriptor takes nothing within the grace.
+bool AwaitRoom(int fd) {
+  for (;;) {
+    const bool ending = PendingSignal() != 0;
+    // After a signal the wake pipe stays readable: it is not watched then.
+    std::array<pollfd, 2> waits{{{fd, POLLOUT, 0}, {SignalWakeDescriptor(), POLLIN, 0}}};
+    const nfds_t watched = !ending && waits[1].fd >= 0 ? 2 : 1;
+    const int ready =
+        poll(waits.data(), watched, ending ? kGraceMilliseconds : kLookAgainMilliseconds);
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready > 0 && waits[0].revents != 0) return true;
+    if (ending && ready == 0) return false;
+  }
+}
+
+}  // namespace
+
 bool WriteAll(int fd, std::string_view bytes) {
+  // Once an ending signal is noted, nothing may block: the descriptor is
+  // made non-blocking for the while, its flags put back after.
+  int flags = -1;
+  bool whole = true;
   while (!bytes.empty()) {
-    const ssize_t written =
-        RetryWhileInterrupted([&] { return write(fd, bytes.data(), bytes.size()); });
+    if (flags < 0 && PendingSignal() != 0) {
+      flags = fcntl(fd, F_GETFL);
+      if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    }
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written == 0) {
-      return false;  // a device that takes nothing would keep us here for ever
-    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      pollfd wait{fd, POLLOUT, 0};
-      if (RetryWhileInterrupted([&] { return poll(&wait, 1, -1); }) < 0) return false;
-    } else {
-      return false;
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    // A device that takes nothing would keep us here for ever.
+    const bool wait = written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    if (!wait || !AwaitRoom(fd)) {
+      whole = false;
+      break;
     }
   }
-  return true;
+  if (flags >= 0) fcntl(fd, F_SETFL, flags);
+  return whole;
 }
 
 }  // namespace lbcv

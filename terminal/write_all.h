@@ -8,7 +8,9 @@ namespace lbcv {
 
 // Writes every byte, going on after a signal interrupted the write and after a
 // partial write, and waiting for room on a non-blocking descriptor. Returns
-// false on any other error (EIO from a terminal that hung up, ENOSPC, EPIPE).
+// false on any other error (EIO from a terminal that hung up, ENOSPC, EPIPE),
+// and when, once an ending signal is noted, the descriptor takes nothing for
+// a quarter of a second: the rest is then dropped and nothing blocks.
 bool WriteAll(int fd, std::string_view bytes);
 
 }  // namespace lbcv

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
 
 #include "files_test_support.h"
+#include "posix/signal_policy.h"
 
 namespace lbcv {
 namespace {
@@ -139,6 +142,40 @@ TEST(BlockWriter, TheFirstFailureStopsTheWritesAndTellsWhatTheFileTook) {
       EXPECT_FALSE(writer.Submit(10)) << c.name;
     }
   }
+}
+
+// A pipe that nobody reads holds the writer in its write, and the caller in
+// its wait for room: an ending signal ends both within a fraction of a second,
+// the writes failing with EINTR.
+TEST(BlockWriter, AnEndingSignalEndsAWriteThatWaitsForAnOutputThatTakesNothing) {
+  const int status = test_support::RunInChild([] {
+    // A writer that stays stuck is ended by a watchdog: the test fails, and does not hang.
+    const pid_t stuck = getpid();
+    if (fork() == 0) {
+      sleep(5);
+      if (getppid() == stuck) kill(stuck, SIGKILL);
+      _exit(0);
+    }
+    InstallSignalHandlers(kRecordsSignals);
+    int fds[2];
+    if (pipe(fds) != 0) return 201;
+    constexpr std::size_t kBlock = 1 << 16;
+    BlockWriter writer(RealSystemCalls(), fds[1], kBlock, 3, BlockWriter::Mode::Threaded);
+    alarm(1);
+    const auto start = std::chrono::steady_clock::now();
+    bool taken = true;
+    for (int block = 0; block < 8 && taken; ++block) {
+      std::memset(writer.Block(), 'r', kBlock);
+      taken = writer.Submit(kBlock);
+    }
+    const BlockWriter::Outcome outcome = writer.Drain();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (taken) return 202;                   // the pipe took everything
+    if (outcome.error != EINTR) return 203;  // the write gave up on the signal
+    if (outcome.stored != static_cast<std::int64_t>(kBlock)) return 204;  // what the pipe holds
+    return waited < std::chrono::milliseconds(1500) ? 0 : 205;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 // Where no thread can be started (a process limit), the writer writes each

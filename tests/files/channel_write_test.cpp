@@ -401,6 +401,64 @@ TEST(ChannelWrite, ShortWritesThatGoOnAreNotADiskFull) {
   EXPECT_EQ(ReadWholeFile(path), expected);
 }
 
+// Every block given to a write ends with a whole record, so that a run killed
+// between two writes leaves whole records; a record longer than a block is
+// the one exception, and still arrives whole in the end.
+TEST(ChannelWrite, EveryWriteEndsWithAWholeRecord) {
+  const struct {
+    const char* name;
+    std::size_t record;  // its length with CR LF
+    bool lineEnd;
+    bool reserved;  // composed in the reserved room, as records are
+  } cases[] = {
+      {"records of 290 with line ends", 288, true, false},
+      {"records of 288 composed in place", 288, false, true},
+      {"records of 7", 7, false, true},
+      {"a record that just fills the block", 1000, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory scratch;
+    const std::string path = scratch.File("records.dat");
+    struct Sizes : FaultySystem {
+      ssize_t Write(int descriptor, const void* buffer, std::size_t count) override {
+        sizes.push_back(count);
+        return FaultySystem::Write(descriptor, buffer, count);
+      }
+      std::vector<std::size_t> sizes;
+    } system;
+    ChannelTable channels(system, 1000);
+    channels.OpenForOutput(path, kOut);
+    std::string expected;
+    for (int n = 1; expected.size() < 5000; ++n) {
+      const std::string record = Record(n, c.record);
+      if (c.reserved) {
+        std::memcpy(channels.ReserveText(kOut, record.size()), record.data(), record.size());
+        channels.CommitText(kOut, c.lineEnd);
+      } else {
+        channels.WriteText(kOut, record, c.lineEnd);
+      }
+      expected += record + (c.lineEnd ? "\r\n" : "");
+    }
+    channels.CloseChannel(kOut);
+    EXPECT_EQ(ReadWholeFile(path), expected);
+    const std::size_t length = c.record + (c.lineEnd ? 2 : 0);
+    ASSERT_GT(system.sizes.size(), 1u);
+    for (std::size_t size : system.sizes) EXPECT_EQ(size % length, 0u) << size;
+  }
+  ScratchDirectory scratch;
+  const std::string path = scratch.File("records.dat");
+  FaultySystem system;
+  ChannelTable channels(system, 1000);
+  channels.OpenForOutput(path, kOut);
+  const std::string longer = Record(1, 2500);
+  channels.WriteText(kOut, Record(1, 300), false);
+  channels.WriteText(kOut, longer, false);
+  channels.WriteText(kOut, Record(2, 300), false);
+  channels.CloseChannel(kOut);
+  EXPECT_EQ(ReadWholeFile(path), Record(1, 300) + longer + Record(2, 300)) << "longer than a block";
+}
+
 // Closing every channel goes on past one that fails, then reports the first failure.
 TEST(ChannelWrite, CloseAllChannelsClosesEveryOneAndRaisesTheFirstFailure) {
   ScratchDirectory scratch;

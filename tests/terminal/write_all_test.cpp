@@ -10,10 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
 
+#include "posix/pending_signal.h"
 #include "tests/terminal/pseudo_terminal.h"
 
 namespace lbcv {
@@ -77,6 +79,30 @@ TEST(WriteAll, EveryByteArrivesThroughAFullPipeWhileSignalsInterrupt) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
     EXPECT_GT(alarms, 10) << "the signals came while the bytes were written";
   }
+}
+
+// A terminal that does not read: once an ending signal is noted the rest is
+// dropped within a fraction of a second, and the descriptor stays blocking.
+TEST(WriteAll, AStalledTerminalIsGivenUpOnceAnEndingSignalIsNoted) {
+  PseudoTerminal terminal(25, 80);
+  const int status = RunInChild([&] {
+    const int slave = terminal.Slave();
+    const int flags = fcntl(slave, F_GETFL);
+    fcntl(slave, F_SETFL, flags | O_NONBLOCK);
+    const std::string filler(4096, 'x');
+    while (write(slave, filler.data(), filler.size()) > 0) {
+    }
+    fcntl(slave, F_SETFL, flags);
+    alarm(5);  // a write that blocks ends the child by SIGALRM
+    NoteEndingSignal(SIGTERM);
+    const auto start = std::chrono::steady_clock::now();
+    if (WriteAll(slave, Pattern(1 << 16))) return ChildFailure("a stalled terminal took it all");
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(1)) {
+      return ChildFailure("given up within a second");
+    }
+    return fcntl(slave, F_GETFL) == flags ? 0 : ChildFailure("its flags put back");
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
 }
 
 TEST(WriteAll, AReaderThatIsGoneIsAFailure) {
