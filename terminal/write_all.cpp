@@ -18,7 +18,7 @@ namespace {
 // How long, once an ending signal is noted, a descriptor may take nothing
 // before the rest is dropped: the ending must not wait on a stalled terminal,
 // but a slow one that still reads is given its last frame.
-constexpr int kGraceMilliseconds = 250;
+constexpr int kGraceMilliseconds = 150;
 // How long a wait for room sleeps before it looks at the ending signals again.
 constexpr int kLookAgainMilliseconds = 100;
 

@@ -10,7 +10,7 @@ namespace lbcv {
 // partial write, and waiting for room on a non-blocking descriptor. Returns
 // false on any other error (EIO from a terminal that hung up, ENOSPC, EPIPE),
 // and when, once an ending signal is noted, the descriptor takes nothing for
-// a quarter of a second: the rest is then dropped and nothing blocks.
+// 150 ms: the rest is then dropped and nothing blocks.
 bool WriteAll(int fd, std::string_view bytes);
 
 }  // namespace lbcv

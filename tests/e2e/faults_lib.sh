@@ -376,3 +376,51 @@ release_held_by() {
   kill -CONT "$2"
   wait_for_exit
 }
+
+# now_ms: the time in milliseconds.
+now_ms() {
+  echo $(($(date +%s%N) / 1000000))
+}
+
+# end_run_by SIGNAL: sends the signal to the command in tmux and waits for its
+# end (E2E_EXIT_STATUS); ENDED_MS is the time it took.
+end_run_by() {
+  local start
+  start=$(now_ms)
+  kill -"$1" "$(program_pid)"
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  until e2e_ended; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the command did not end within ${E2E_TIMEOUT}s of SIG$1"
+    sleep 0.01
+  done
+  ENDED_MS=$(($(now_ms) - start))
+  E2E_EXIT_STATUS=$(cat "$E2E_WORK/status")
+}
+
+# end_background_by SIGNAL PID: the same for a process started with & (RUN_STATUS).
+end_background_by() {
+  local start
+  start=$(now_ms)
+  kill -"$1" "$2"
+  finish_background "$2"
+  ENDED_MS=$(($(now_ms) - start))
+}
+
+# expect_quick_end WHAT: the last ending took less than a second.
+expect_quick_end() {
+  [ "$ENDED_MS" -lt 1000 ] || fail "$1: the signal took ${ENDED_MS} ms to end the run"
+}
+
+# expect_still_running PID SECONDS WHAT: a process started with & still runs SECONDS from now.
+expect_still_running() {
+  sleep "$2"
+  kill -0 "$1" 2>/dev/null && [ "$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)" != Z ] ||
+    fail "$3: it did not wait, but ended within $2 s"
+}
+
+# expect_cursor_at_line_start: the cursor of the pane is at column 1.
+expect_cursor_at_line_start() {
+  local position
+  position=$(cursor_position)
+  expect_eq 1 "${position#* }" "${1:-the cursor} at column 1 (row ${position% *})"
+}
