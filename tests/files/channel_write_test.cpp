@@ -16,6 +16,7 @@
 
 #include "files/channels.h"
 #include "files_test_support.h"
+#include "posix/pending_signal.h"
 #include "tests/support/line_text.h"
 #include "tests/support/scratch_directory.h"
 
@@ -271,6 +272,19 @@ TEST(ChannelWrite, TheInputFileUnderAnyNameIsRefused) {
 
 // `lbcv < answers > out.dat` naming out.dat: the file or FIFO that standard
 // input or standard output holds is never the output; a device may be shared.
+// The program's own signal pipe, named through /proc/self/fd, is no output:
+// records there would fill it, and the handlers could wake no wait.
+TEST(ChannelWrite, TheProgramsOwnSignalPipeIsRefused) {
+  const int status = RunInChild([] {
+    OpenSignalWakePipe();
+    ChannelTable channels(RealSystemCalls());
+    const std::string name = "/proc/self/fd/" + std::to_string(SignalWakeDescriptor());
+    const auto failure = FailureOf([&] { channels.OpenForOutput(name, kOut); });
+    return failure == FailureCode::FileAlreadyOpen ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+}
+
 TEST(ChannelWrite, TheFileOfStandardInputOrOutputIsRefused) {
   ScratchDirectory scratch;
   const std::string held = scratch.File("held.txt");

@@ -127,6 +127,31 @@ TEST(Signals, AResizeIsOneRedrawRequest) {
   EXPECT_TRUE(ExitedCleanly(status));
 }
 
+// After the interrupt and quit keys the terminal driver has thrown away the
+// output it held, so lbcv's next frame must be drawn whole; SIGTERM throws
+// nothing away, and the filters have no screen.
+TEST(Signals, TheInterruptAndQuitKeysAskForAWholeFrame) {
+  const struct {
+    const char* name;
+    SignalPolicy policy;
+    int signalNumber;
+    bool redraw;
+  } cases[] = {
+      {"SIGINT in lbcv", kLbcvSignals, SIGINT, true},
+      {"SIGQUIT in lbcv", kLbcvSignals, SIGQUIT, true},
+      {"SIGTERM in lbcv", kLbcvSignals, SIGTERM, false},
+      {"SIGINT in a filter", kRecordsSignals, SIGINT, false},
+  };
+  for (const auto& c : cases) {
+    const int status = RunInChild([&] {
+      InstallSignalHandlers(c.policy);
+      raise(c.signalNumber);
+      return TakeRedrawRequest() == c.redraw && PendingSignal() == c.signalNumber ? 0 : 1;
+    });
+    EXPECT_TRUE(ExitedCleanly(status)) << c.name;
+  }
+}
+
 TEST(Signals, ABrokenPipeAndAFileTooLargeAreErrorsNotDeaths) {
   int status = RunInChild([] {
     InstallSignalHandlers(kLbcvSignals, {ReleaseTerminalForSignal, ReclaimTerminalForSignal});

@@ -4,7 +4,9 @@
 # named or make's standard output. The process is stopped first and killed once
 # every thread of it stands stopped: a write to a file that is under way when
 # SIGKILL comes is cut by the kernel at a page, wherever the records end, and
-# the stop lets every write under way finish first.
+# the stop lets every write under way finish first. Then two SIGTERMs in a
+# row at random moments: the second, which may come during the final flush,
+# cuts no record either, and the run ends by the first.
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/faults_lib.sh"
 : "${LBCV_RECORDS:?path of lbcv-records}"
@@ -40,3 +42,25 @@ for run in $(seq 1 30); do
 done
 ((cut_short >= 5)) || fail "only $cut_short of 30 runs were killed before the end: the moments missed the run"
 echo "SIGKILL at random moments: $cut_short of 30 runs cut short, all whole records"
+
+ended=0
+for run in $(seq 1 20); do
+  rm -f out.dat
+  "$LBCV_RECORDS" make --length 30 big.prn out.dat 2>err.txt &
+  pid=$!
+  sleep "$(awk -v seed="$RANDOM" -v took="$took" 'BEGIN { srand(seed); printf "%.3f", rand() * took / 1000 }')"
+  kill -TERM "$pid" 2>/dev/null && sleep 0.00$((RANDOM % 10)) && kill -TERM "$pid" 2>/dev/null
+  wait "$pid"
+  status=$?
+  size=$(stat -c %s out.dat)
+  if [ "$status" = 143 ]; then
+    ended=$((ended + 1))
+    expect_eq "" "$(cat err.txt)" "run $run, two SIGTERMs: standard error"
+  else
+    expect_eq 0 "$status" "run $run, two SIGTERMs: exit status (0 when they came after the end)"
+  fi
+  ((size % 288 == 0)) || fail "run $run, two SIGTERMs: $size bytes, not whole records of 288"
+  cmp -s -n "$size" out.dat reference.dat || fail "run $run, two SIGTERMs: the records differ"
+done
+((ended >= 5)) || fail "only $ended of 20 runs were ended by SIGTERM: the moments missed the run"
+echo "two SIGTERMs at random moments: $ended of 20 runs ended by them, all whole records"
