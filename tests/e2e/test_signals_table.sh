@@ -4,9 +4,12 @@
 # after Ctrl+C (where it ends the wait, and the run ends by the interrupt).
 # Each time: the signal's own status, the terminal's modes as they were, the
 # cursor shown at column 1, and only whole records in the output. SIGINT
-# itself asks for a key first, as the interrupt does.
+# itself asks for a key first, as the interrupt does. The same signals end
+# lbcv-records make by themselves, while it waits for input and during its
+# conversion, with the whole records so far.
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/faults_lib.sh"
+: "${LBCV_RECORDS:?path of lbcv-records}"
 cd "$E2E_WORK" || exit 1
 
 prepare_held_conversions
@@ -61,7 +64,6 @@ for signal in "${SIGNALS[@]}"; do
   start_held_conversion "$complete" "$LBCV"
   expect_ending "$signal" "during the conversion"
   expect_record_prefix out.dat reference.dat 288
-  [ $(($(stat -c %s out.dat) % 288)) -eq 0 ] || fail "SIG$signal during the conversion: a cut record"
   [ "$(stat -c %s out.dat)" -lt "$complete" ] || fail "SIG$signal during the conversion: every record was written"
 
   start_in_tmux "$LBCV"
@@ -74,5 +76,53 @@ for signal in "${SIGNALS[@]}"; do
   expect_eq 130 "$E2E_EXIT_STATUS" "SIG$signal in the key wait after Ctrl+C: exit status"
   expect_terminal_sane
   expect_cursor_at_line_start "SIG$signal in the key wait after Ctrl+C"
+done
+
+# make: ten labels from a FIFO whose writer then waits, and the conversion of
+# big.prn, whose hole holds it with records already written.
+head -n 80 big.prn >ten.prn
+"$LBCV_RECORDS" make --length 30 ten.prn ten.dat || fail "make's run of ten labels: status $?"
+rm -f in.fifo
+mkfifo in.fifo
+MAKE_PID=
+table_cleanup() {
+  [ -n "$MAKE_PID" ] && kill -KILL "$MAKE_PID" 2>/dev/null
+  faults_cleanup
+}
+trap table_cleanup EXIT
+# With job control a command started with & keeps SIGINT and SIGQUIT as they
+# were (a script's background commands otherwise ignore them from the start).
+set -m
+for signal in "${SIGNALS[@]}"; do
+  number=$(kill -l "$signal")
+  exec 3<>in.fifo
+  cat ten.prn >&3
+  "$LBCV_RECORDS" make --length 30 in.fifo out.dat 2>err.txt &
+  MAKE_PID=$!
+  wait_for_answer_read "$MAKE_PID"
+  kill -"$signal" "$MAKE_PID"
+  finish_background "$MAKE_PID"
+  MAKE_PID=
+  exec 3>&-
+  expect_eq $((128 + number)) "$RUN_STATUS" "make, SIG$signal while it waits for input: exit status"
+  expect_eq "" "$(cat err.txt)" "make, SIG$signal while it waits for input: standard error"
+  cmp -s out.dat ten.dat || fail "make, SIG$signal while it waits for input: not the ten records read"
+
+  rm -f out.dat
+  "$LBCV_RECORDS" make --length 30 big.prn out.dat 2>err.txt &
+  MAKE_PID=$!
+  deadline=$((SECONDS + E2E_TIMEOUT))
+  # 10,000 records less the channel's last block: the reading is in the hole.
+  until [ "$(stat -c %s out.dat 2>/dev/null || echo 0)" -ge 2500000 ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "make, SIG$signal: the first records never came"
+    sleep 0.01
+  done
+  kill -"$signal" "$MAKE_PID"
+  finish_background "$MAKE_PID"
+  MAKE_PID=
+  expect_eq $((128 + number)) "$RUN_STATUS" "make, SIG$signal during the conversion: exit status"
+  expect_eq "" "$(cat err.txt)" "make, SIG$signal during the conversion: standard error"
+  expect_record_prefix out.dat reference.dat 288
+  [ "$(stat -c %s out.dat)" -lt "$complete" ] || fail "make, SIG$signal during the conversion: every record was written"
 done
 echo "every ending signal at every phase: all passed"
