@@ -6,9 +6,12 @@
 # usage: scripts/install-deps.sh [--cross]
 set -euo pipefail
 
-# dpkg-dev (dpkg-shlibdeps), fakeroot, gzip and binutils make and check the Debian package.
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
-          tmux groff-base time util-linux python3 dpkg-dev fakeroot gzip binutils)
+# dpkg-dev (dpkg-shlibdeps, dpkg-parsechangelog), fakeroot, gzip, binutils and lintian make
+# and check the Debian package; bash-completion loads the completions in their test;
+# clang-format checks the sources' layout.
+packages=(cmake ninja-build g++ clang-14 clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
+          tmux groff-base time util-linux python3 dpkg-dev fakeroot gzip binutils lintian
+          bash-completion clang-format-14)
 case ${1-} in
   "") ;;
   --cross) packages+=(g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user locales) ;;
