@@ -41,7 +41,11 @@ run_suite() {
   ctest --preset "$1" -j "$jobs" </dev/null
 }
 
+# seconds S: S as minutes and seconds, for the stage times.
+seconds() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
+started=$SECONDS
 for stage in "${stages[@]}"; do
+  stage_started=$SECONDS
   case $stage in
     format)
       echo "== format: clang-format --dry-run --Werror"
@@ -67,7 +71,7 @@ for stage in "${stages[@]}"; do
       echo "== package: the release build's Debian package, lintian, an install"
       cmake --preset release >/dev/null
       cmake --build --preset release
-      LBCV_BUILD=$PWD/build-release LBCV_SOURCE=$PWD tests/e2e/test_debian_package.sh
+      LBCV_BUILD=$PWD/build-release LBCV_SOURCE=$PWD bash tests/e2e/test_debian_package.sh
       ;;
     fuzz)
       echo "== fuzz: the corpus replayed, then each target for a bounded time"
@@ -78,4 +82,6 @@ for stage in "${stages[@]}"; do
       scripts/cross-check.sh
       ;;
   esac
+  echo "== $stage passed in $(seconds $((SECONDS - stage_started)))"
 done
+echo "== ${stages[*]}: passed in $(seconds $((SECONDS - started))) on $jobs CPUs"

@@ -6,17 +6,17 @@
 # usage: scripts/install-deps.sh [--cross]
 set -euo pipefail
 
-# dpkg-dev (dpkg-shlibdeps, dpkg-parsechangelog), fakeroot, gzip, binutils and lintian make
-# and check the Debian package; bash-completion loads the completions in their test;
-# clang-format checks the sources' layout.
-packages=(cmake ninja-build g++ clang-14 clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
-          tmux groff-base time util-linux python3 dpkg-dev fakeroot gzip binutils lintian
-          bash-completion clang-format-14)
+# dpkg-dev (dpkg-shlibdeps), fakeroot, gzip and binutils make and check the Debian package.
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
+          tmux groff-base time util-linux python3 dpkg-dev fakeroot gzip binutils)
 case ${1-} in
   "") ;;
   --cross) packages+=(g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user locales) ;;
   *) echo "install-deps.sh: unknown argument '$1' (--cross or nothing)" >&2; exit 2 ;;
 esac
+# lintian checks the Debian package, bash-completion loads the completions in their test,
+# clang-format-14 checks the layout of the sources.
+packages+=(lintian bash-completion clang-format-14)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
