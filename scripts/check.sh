@@ -69,7 +69,7 @@ for stage in "${stages[@]}"; do
       ;;
     package)
       echo "== package: the release build's Debian package, lintian, an install"
-      cmake --preset release >/dev/null
+      cmake --preset release -DLBCV_HARDEN=ON >/dev/null
       cmake --build --preset release
       LBCV_BUILD=$PWD/build-release LBCV_SOURCE=$PWD bash tests/e2e/test_debian_package.sh
       ;;

@@ -27,6 +27,8 @@ stop() {
 }
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$LBCV_BUILD/CMakeCache.txt")
+hardened=$(sed -n 's/^LBCV_HARDENED:INTERNAL=//p' "$LBCV_BUILD/CMakeCache.txt")
+[[ $hardened == ON || $hardened == OFF ]] || stop "no LBCV_HARDENED in $LBCV_BUILD/CMakeCache.txt"
 [[ -n $version ]] || stop "no project version in $LBCV_BUILD/CMakeCache.txt"
 arch=$(dpkg --print-architecture)
 config=$LBCV_BUILD/CPackConfig.cmake
@@ -132,18 +134,26 @@ for program in "$lbcv" "$records"; do
     fi
   done
   [[ $(readelf -S "$program" | grep -c '\.debug_info') -eq 0 ]] || fail "${program##*/} is not stripped"
-  # Hardened as Debian builds: position-independent, the relocations bound at
-  # start-up and then read-only, the stack protector linked in; and no section
-  # that names the compilers.
+  # Hardened as Debian builds, unless the build goes without (the sanitizers'):
+  # position-independent, the relocations bound at start-up and then read-only,
+  # the stack protector linked in, and lbcv calling the C library's checked
+  # variants (lbcv-records has no call whose size the compiler knows).
   # (grep reads all of readelf's output: with pipefail, an early exit would fail it.)
-  elf_type=$(readelf -h "$program" | awk '$1 == "Type:" { print $2 }')
-  [[ $elf_type == DYN ]] || fail "${program##*/} is not position-independent: type $elf_type"
-  [[ $(readelf -d "$program" | grep -cE '\(FLAGS\).*BIND_NOW') -eq 1 ]] ||
-    fail "${program##*/} is not linked with -z now"
-  [[ $(readelf -lW "$program" | grep -c GNU_RELRO) -eq 1 ]] ||
-    fail "${program##*/} is not linked with -z relro"
-  [[ $(readelf --dyn-syms -W "$program" | grep -c ' __stack_chk_fail') -ge 1 ]] ||
-    fail "${program##*/} has no stack protector"
+  if [[ $hardened == ON ]]; then
+    elf_type=$(readelf -h "$program" | awk '$1 == "Type:" { print $2 }')
+    [[ $elf_type == DYN ]] || fail "${program##*/} is not position-independent: type $elf_type"
+    [[ $(readelf -d "$program" | grep -cE '\(FLAGS\).*BIND_NOW') -eq 1 ]] ||
+      fail "${program##*/} is not linked with -z now"
+    [[ $(readelf -lW "$program" | grep -c GNU_RELRO) -eq 1 ]] ||
+      fail "${program##*/} is not linked with -z relro"
+    [[ $(readelf --dyn-syms -W "$program" | grep -c ' __stack_chk_fail') -ge 1 ]] ||
+      fail "${program##*/} has no stack protector"
+    if [[ $program == "$lbcv" ]]; then
+      [[ $(readelf --dyn-syms -W "$program" | grep -cE ' __[a-z]+_chk@') -ge 1 ]] ||
+        fail "lbcv calls none of the checked variants of -D_FORTIFY_SOURCE"
+    fi
+  fi
+  # No section that names the compilers.
   sections=$(readelf -SW "$program" | grep -oE ' \.(comment|note) ' || true)
   [[ -z $sections ]] || fail "${program##*/} has the sections" $sections
 done
