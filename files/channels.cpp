@@ -113,8 +113,8 @@ void ChannelTable::OpenForInput(std::string_view name, int channel) {
   }
   if (S_ISDIR(info.st_mode)) RaiseFailure(FailureCode::PathFileAccessError);
   outputs_[channel].reset();
-  inputs_[channel] =
-      std::make_unique<InputChannel>(system_, std::move(file), info, blockSize_, pacing_);
+  inputs_[channel] = std::make_unique<InputChannel>(system_, std::move(file), info, blockSize_,
+                                                    pacing_, lineEnds_);
 }
 
 void ChannelTable::OpenForOutput(std::string_view name, int channel) {
@@ -157,8 +157,8 @@ void ChannelTable::AdoptForInput(FileDescriptor file, int channel) {
   }
   if (S_ISDIR(info.st_mode)) RaiseFailure(FailureCode::PathFileAccessError);
   outputs_[channel].reset();
-  inputs_[channel] =
-      std::make_unique<InputChannel>(system_, std::move(file), info, blockSize_, pacing_);
+  inputs_[channel] = std::make_unique<InputChannel>(system_, std::move(file), info, blockSize_,
+                                                    pacing_, lineEnds_);
 }
 
 void ChannelTable::AdoptForOutput(FileDescriptor file, int channel) {
