@@ -30,7 +30,7 @@ constexpr std::string_view kUsage =
     "Usage: lbcv-records check FILE [--length L]\n"
     "  or:  lbcv-records show FILE [--from N] [--count K] [--length L]\n"
     "  or:  lbcv-records csv FILE [--length L]\n"
-    "  or:  lbcv-records make --length L|auto [--line-ends] [--verbose] [INPUT [OUTPUT]]\n"
+    "  or:  lbcv-records make --length L|auto [OPTION]... [INPUT [OUTPUT]]\n"
     "Check and read a label record file, as lbcv writes it, before it goes to tape;\n"
     "or make one from a label print file, as lbcv makes it, in a pipeline.\n"
     "\n"
@@ -42,7 +42,9 @@ constexpr std::string_view kUsage =
     "  csv     print a header row and one CSV row per record (RFC 4180, CR LF)\n"
     "  make    convert the label print file INPUT into the label record file\n"
     "          OUTPUT, byte for byte as lbcv does with the same line length;\n"
-    "          INPUT and OUTPUT are standard input and output when omitted or -\n"
+    "          INPUT and OUTPUT are standard input and output when omitted or -;\n"
+    "          records are not written to a terminal; while standard error is a\n"
+    "          terminal, one line there shows the progress\n"
     "\n"
     "  --length L  the records' MaxLineLength (0 to 4089); without it, L is found\n"
     "              from the group separators of the first record; make needs it,\n"
@@ -50,7 +52,10 @@ constexpr std::string_view kUsage =
     "  --from N    begin with record N (counted from 1 in file order)\n"
     "  --count K   show at most K records\n"
     "  --line-ends (make) CR LF after every record, as lbcv's debug mode writes\n"
-    "  --verbose   (make) a summary line on standard error: labels, record size,\n"
+    "  --lf        (make) an LF alone ends an input line too, as in Unix text\n"
+    "              files (CR LF and CR alone still end one each)\n"
+    "  --quiet     (make) no progress line\n"
+    "  --verbose   (make) a summary on standard error: labels, record size,\n"
     "              tape block sizes\n"
     "  --help      display this help and exit\n"
     "  --version   output version information and exit\n"
@@ -60,7 +65,8 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 if the file is sound, 1 if it is faulty or cannot be read,\n"
     "2 if the command line is wrong. make: 0 converted, 1 the input cannot be\n"
-    "converted, 2 a wrong command line, 3 an input or output error.\n"
+    "converted, 2 a wrong command line, an output that is the input or a\n"
+    "terminal, 3 an input or output error.\n"
     "\n"
     "Full documentation: man lbcv-records\n";
 
@@ -107,8 +113,14 @@ bool TakesValue(Command command, std::string_view name) {
   return command == Command::kShow && (name == "--from" || name == "--count");
 }
 
-bool IsFlag(Command command, std::string_view name) {
-  return command == Command::kMake && (name == "--line-ends" || name == "--verbose");
+// The flag's place in the options of make, or null when it is none of its flags.
+bool* MakeFlag(Command command, std::string_view name, make::MakeOptions& options) {
+  if (command != Command::kMake) return nullptr;
+  if (name == "--line-ends") return &options.lineEnds;
+  if (name == "--lf") return &options.lineFeeds;
+  if (name == "--quiet") return &options.quiet;
+  if (name == "--verbose") return &options.verbose;
+  return nullptr;
 }
 
 Options ParseArguments(std::span<const std::string_view> args) {
@@ -151,9 +163,9 @@ Options ParseArguments(std::span<const std::string_view> args) {
       name = arg.substr(0, equals);
       value = arg.substr(equals + 1);
     }
-    if (IsFlag(options.command, name)) {
+    if (bool* flag = MakeFlag(options.command, name, options.make)) {
       if (value) throw UsageError("option " + std::string(name) + " takes no value");
-      (name == "--line-ends" ? options.make.lineEnds : options.make.verbose) = true;
+      *flag = true;
       continue;
     }
     if (!TakesValue(options.command, name)) {
@@ -188,6 +200,9 @@ Options ParseArguments(std::span<const std::string_view> args) {
       throw UsageError("make wants --length L or --length auto: there is no default");
     }
     if (options.length) options.make.length = static_cast<std::int32_t>(*options.length);
+    // An empty name is no file, and no standard stream either.
+    if (!files.empty() && files[0].empty()) throw UsageError("INPUT is an empty name");
+    if (files.size() == 2 && files[1].empty()) throw UsageError("OUTPUT is an empty name");
     if (!files.empty()) options.make.input = files[0];
     if (files.size() == 2) options.make.output = files[1];
     return options;

@@ -179,6 +179,8 @@ class MakeRun {
   void CopyInput();
   FileDescriptor CopyToTemporaryFile(int from);
   void CheckStandardOutput();
+  Problem TerminalRefused() const;
+  void RefuseNamedTerminal();
   void OpenOutput();
   std::optional<Problem> Close();
   Problem ProblemOf(const RuntimeFailure& failure);
@@ -238,6 +240,7 @@ MakeEnding MakeRun::Run() {
 
 // The phases in lbcv's order, and its conversion loop.
 void MakeRun::Convert() {
+  if (options_.lineFeeds) channels_.EndInputLinesAt(LineEnds::LineFeedToo);
   // Standard output is looked at before a file is opened, which would take
   // its number if it were closed.
   if (options_.output == "-") CheckStandardOutput();
@@ -350,6 +353,25 @@ void MakeRun::CheckStandardOutput() {
   if (const int result = system_.Fstat(STDOUT_FILENO, info); result < 0) {
     throw Problem{kStatusInputOutput, outputName_ + ": " + std::strerror(-result)};
   }
+  if (system_.IsTerminal(STDOUT_FILENO)) throw TerminalRefused();
+}
+
+// Records are bytes for a tape, not text for the screen: as gzip does, make
+// writes none to a terminal.
+Problem MakeRun::TerminalRefused() const {
+  return {kStatusUsage, outputName_ + " is a terminal: records are not written to one"};
+}
+
+// A named output that is a terminal is looked at through a descriptor of its
+// own, opened without waiting and without becoming the controlling terminal.
+void MakeRun::RefuseNamedTerminal() {
+  struct stat info {};
+  if (system_.Stat(options_.output.c_str(), info) != 0 || !S_ISCHR(info.st_mode)) return;
+  const int descriptor =
+      system_.Open(options_.output.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
+  if (descriptor < 0) return;
+  const FileDescriptor device(system_, descriptor);
+  if (system_.IsTerminal(descriptor)) throw TerminalRefused();
 }
 
 void MakeRun::OpenOutput() {
@@ -357,6 +379,7 @@ void MakeRun::OpenOutput() {
   if (options_.output == "-") {
     channels_.AdoptForOutput(FileDescriptor(system_, STDOUT_FILENO), kOut);
   } else {
+    RefuseNamedTerminal();
     channels_.OpenForOutput(options_.output, kOut);
   }
 }

@@ -281,6 +281,12 @@ TEST(RecordsCommandLine, AWrongCommandLineIsStatus2) {
        "--length wants auto or a whole number from 0 to 4089, not '-3'"},
       {{"make", "--length", "40", "--line-ends=yes"}, "option --line-ends takes no value"},
       {{"make", "--length", "40", "--from", "2"}, "unknown option '--from' for make"},
+      {{"make", "--length", "40", "--lf=yes"}, "option --lf takes no value"},
+      {{"make", "--quiet=1", "--length", "40"}, "option --quiet takes no value"},
+      {{"check", path, "--lf"}, "unknown option '--lf' for check"},
+      {{"make", "--length", "40", ""}, "INPUT is an empty name"},
+      {{"make", "--length", "40", "--lf", "--quiet", path, ""}, "OUTPUT is an empty name"},
+      {{"make", "--length", "40", "-", ""}, "OUTPUT is an empty name"},
   };
   for (const auto& c : cases) {
     const Outcome run = Records(c.args);
@@ -299,6 +305,9 @@ TEST(RecordsCommandLine, HelpVersionAndUnreadableFiles) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, RecordsUsageText());
   EXPECT_EQ(run.out.substr(0, 27), "Usage: lbcv-records check F");
+  // Read at a terminal of 80 columns, no line wraps.
+  std::istringstream help(run.out);
+  for (std::string line; std::getline(help, line);) EXPECT_LE(line.size(), 80u) << line;
   run = Records({"check", "x", "--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, RecordsUsageText());
