@@ -24,8 +24,10 @@
 #include "console/display.h"
 #include "console/ending.h"
 #include "console/failure.h"
+#include "console/grouped_number.h"
 #include "console/keyboard.h"
 #include "console/pending_signal.h"
+#include "console/progress_line.h"
 #include "convert/record_composition.h"
 #include "convert/record_header_builder.h"
 #include "convert/record_layout.h"
@@ -80,7 +82,9 @@ class ObservedCalls final : public SystemCalls {
     return Note(system_.Open(path, flags, mode), -1);
   }
   ssize_t Read(int descriptor, void* buffer, std::size_t count) override {
-    return Note(system_.Read(descriptor, buffer, count), descriptor);
+    const ssize_t read = Note(system_.Read(descriptor, buffer, count), descriptor);
+    if (read > 0) bytesRead += read;
+    return read;
   }
   ssize_t Write(int descriptor, const void* buffer, std::size_t count) override {
     return Note(system_.Write(descriptor, buffer, count), descriptor);
@@ -114,6 +118,9 @@ class ObservedCalls final : public SystemCalls {
   // Atomic: the output's writes are made on the block writer's thread.
   std::atomic<int> error = 0;              // errno of the last call that failed, 0 for none
   std::atomic<int> failedDescriptor = -1;  // its descriptor, -1 for a call on a name
+  // The bytes read, all of them the input's (the copy's, when it has one): the
+  // output's thread only writes. The progress line sets it back at each stage.
+  std::int64_t bytesRead = 0;
 
  private:
   template <typename Result>
@@ -128,17 +135,18 @@ class ObservedCalls final : public SystemCalls {
   SystemCalls& system_;
 };
 
-// A number as the messages write it: 1,234,567.
-std::string Grouped(std::int64_t number) {
-  std::string digits = std::to_string(number);
-  const std::size_t first = digits.front() == '-' ? 1 : 0;
-  for (std::size_t at = digits.size(); at > first + 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
-}
+// The progress line goes to the error stream, among the messages.
+class ErrorStreamOutput final : public ProgressOutput {
+ public:
+  explicit ErrorStreamOutput(std::ostream& err) : err_(err) {}
+  void Write(std::string_view text) override {
+    err_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    err_.flush();
+  }
 
-std::string Counted(std::int64_t count, std::string_view noun) {
-  return Grouped(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
-}
+ private:
+  std::ostream& err_;
+};
 
 // The place of input line `line` (from 1): "line 1,234 (label 155)".
 std::string LinePlace(std::int64_t line) {
@@ -155,7 +163,7 @@ struct Problem {
 // What the run is doing, which decides what a failure means.
 enum class Stage { OpeningInput, OpeningOutput, Scanning, Reading, FindingZip, Writing, Closing };
 
-class MakeRun {
+class MakeRun final : private BlockReadPacing {
  public:
   MakeRun(const MakeOptions& options, SystemCalls& system, std::ostream& err)
       : options_(options),
@@ -165,7 +173,8 @@ class MakeRun {
         channels_(system_),
         state_(console_, channels_),
         inputName_(options.input == "-" ? "standard input" : options.input),
-        outputName_(options.output == "-" ? "standard output" : options.output) {}
+        outputName_(options.output == "-" ? "standard output" : options.output),
+        progressOutput_(err) {}
 
   MakeEnding Run();
 
@@ -189,6 +198,15 @@ class MakeRun {
   Problem OverLongLine() const;
   std::string Summary() const;
   void Tell(const Problem& problem) { err_ << kProgram << ": " << problem.text << "\n"; }
+  // A stage of the progress line begins: its bytes are counted from 0.
+  void BeginProgress(std::string_view stage, bool countLabels);
+  void ShowProgress();
+  // Before every block that the input channel reads: the console's pacing,
+  // which ends the run on a signal, then the progress line.
+  void BeforeBlockRead() override {
+    state_.ReadPacing.BeforeBlockRead();
+    ShowProgress();
+  }
 
   const MakeOptions& options_;
   ObservedCalls system_;
@@ -205,9 +223,16 @@ class MakeRun {
   struct stat input_ {};      // the input as named, for the same-file message
   int inputDescriptor_ = -1;  // what channel 1 reads: the input, or its copy
   bool copyNeeded_ = false;
+  ErrorStreamOutput progressOutput_;
+  std::optional<ProgressLine> progress_;  // drawn only while standard error is a terminal
+  bool countLabels_ = false;
 };
 
 MakeEnding MakeRun::Run() {
+  if (!options_.quiet && system_.IsTerminal(STDERR_FILENO)) {
+    progress_.emplace(clock_, progressOutput_);
+    channels_.PaceReadsBy(this);
+  }
   std::optional<Problem> problem;
   try {
     Convert();
@@ -223,6 +248,8 @@ MakeEnding MakeRun::Run() {
   // Whatever the ending, the records already composed are written: whole
   // records only, as the channel hands over none in part.
   const std::optional<Problem> closing = Close();
+  // Every ending starts its messages, or the shell its prompt, on a clean line.
+  if (progress_) progress_->Clear();
   brokenPipe = brokenPipe || system_.error == EPIPE;
   if (const int signalNumber = PendingSignal(); signalNumber != 0) return {0, signalNumber};
   // The output's writes are made on the block writer's thread, which blocks
@@ -248,15 +275,20 @@ void MakeRun::Convert() {
   // The output before the copy: it is refused as the input itself, and before
   // a long copy is made in vain.
   OpenOutput();
-  if (copyNeeded_) CopyInput();
+  if (copyNeeded_) {
+    BeginProgress("copying the input", false);
+    CopyInput();
+  }
   state_.DebugMode = options_.lineEnds;
   state_.RecordHeader = BlankRecordHeader();
   if (options_.length) {
     state_.MaxLineLength = *options_.length;
   } else {
     Enter(Stage::Scanning);
+    BeginProgress("finding the longest line", false);
     AutosetScan(state_);
   }
+  BeginProgress("", true);
   state_.InputLineCount = 0;
   system_.Forget();
   while (true) {
@@ -321,6 +353,7 @@ FileDescriptor MakeRun::CopyToTemporaryFile(int from) {
   const auto block = std::make_unique<char[]>(kCopyBlock);
   while (true) {
     if (PendingSignal() != 0) throw SignalEnding{PendingSignal()};
+    ShowProgress();
     const ssize_t got = system_.Read(from, block.get(), kCopyBlock);
     if (got == 0) break;
     if (got < 0) {
@@ -345,6 +378,19 @@ FileDescriptor MakeRun::CopyToTemporaryFile(int from) {
                       " cannot be read again: " + std::strerror(static_cast<int>(-result))};
   }
   return copy;
+}
+
+void MakeRun::BeginProgress(std::string_view stage, bool countLabels) {
+  system_.bytesRead = 0;
+  countLabels_ = countLabels;
+  if (progress_) progress_->Start(stage);
+}
+
+void MakeRun::ShowProgress() {
+  if (!progress_) return;
+  // A pipe has no length to take a share of: its channel's length is 0.
+  progress_->Update({system_.bytesRead, channels_.ChannelLength(kIn),
+                     countLabels_ ? state_.LabelCount : -1, "label"});
 }
 
 void MakeRun::CheckStandardOutput() {
