@@ -245,6 +245,8 @@ MakeEnding MakeRun::Run() {
   } catch (const SignalEnding&) {
   }
   bool brokenPipe = system_.error == EPIPE;
+  // Asked before the channels close: a line that kept an LF marks a Unix text file.
+  const bool unixText = !options_.lineFeeds && channels_.KeptLineFeed(kIn);
   // Whatever the ending, the records already composed are written: whole
   // records only, as the channel hands over none in part.
   const std::optional<Problem> closing = Close();
@@ -257,6 +259,10 @@ MakeEnding MakeRun::Run() {
   // thread would have ended it.
   if (brokenPipe && BrokenPipeEndsTheRun()) return {0, SIGPIPE};
   if (problem) Tell(*problem);
+  if (problem && problem->status == kStatusFaulty && unixText) {
+    err_ << kProgram << ": " << inputName_
+         << ": lines end in LF alone (a Unix text file): use --lf\n";
+  }
   if (closing) Tell(*closing);
   if (problem || closing) {
     return {std::max(problem ? problem->status : 0, closing ? closing->status : 0), 0};

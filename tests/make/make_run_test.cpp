@@ -307,6 +307,57 @@ TEST_F(MakeTest, VerboseSummarisesLabelsRecordSizeAndTapeBlocks) {
   }
 }
 
+// A Unix text file, its lines ended by LF alone: --lf gives the records lbcv
+// gives for its CR LF twin; without it the faults it meets name --lf.
+TEST_F(MakeTest, UnixTextFilesAreReadWithLfAndPointedToItWithout) {
+  const auto lfAlone = [](std::string bytes) {
+    for (std::size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos;) {
+      bytes.erase(at, 1);
+    }
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::string crLf;
+  } inputs[] = {
+      {"labels", Labels(30)},
+      {"a trailer in the 4th group", Labels(3) + "1,234 LABELS PRINTED\r\n" + Labels(2)},
+      {"a CR alone and CR LF among them", "A\rB\r\nC\r\n\r\n\r\n\r\n\r\n\r\n" + Labels(2)},
+  };
+  for (const auto& input : inputs) {
+    for (const std::optional<std::int32_t> length : {std::optional<std::int32_t>(30), {}}) {
+      SCOPED_TRACE(std::string(input.name) + (length ? ", length 30" : ", auto"));
+      WriteWholeFile(In(), input.crLf);
+      ASSERT_EQ(Lbcv(In(), scratch_.File("lbcv.dat"), length, false).ending.exitStatus, 0);
+      WriteWholeFile(In(), lfAlone(input.crLf));
+      const Outcome made = Make({length, false, false, In(), Out(), true}, RealSystemCalls());
+      EXPECT_EQ(made.status, 0) << made.err;
+      EXPECT_EQ(made.records, ReadWholeFile(scratch_.File("lbcv.dat")));
+    }
+  }
+  const std::string hint =
+      "lbcv-records: " + In() + ": lines end in LF alone (a Unix text file): use --lf\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string problem;  // the first line, after the input's name
+  } faults[] = {
+      {"a short Unix file", lfAlone(Labels(3)), "ends inside label 1 (line 2)"},
+      {"a long Unix file", lfAlone(Labels(2000)),
+       "line 1 (label 1): longer than 32,766 characters"},
+  };
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    WriteWholeFile(In(), fault.bytes);
+    const Outcome made = Make(30);
+    EXPECT_EQ(made.status, 1);
+    EXPECT_EQ(made.err, "lbcv-records: " + In() + ": " + fault.problem + "\n" + hint);
+  }
+  // A CR LF file that ends inside a label has no LF to point to.
+  WriteWholeFile(In(), Labels(2) + "X\r\n");
+  EXPECT_EQ(Make(30).err, "lbcv-records: " + In() + ": ends inside label 3 (line 18)\n");
+}
+
 // A pipe cannot be read twice: --length auto reads a copy of it, in TMPDIR,
 // that no ending leaves behind; without TMPDIR the copy goes to /tmp.
 TEST_F(MakeTest, AutoReadsAPipeFromACopyInTmpdir) {
