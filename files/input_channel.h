@@ -52,7 +52,8 @@ struct LineBatch {
 
 class InputChannel {
  public:
-  InputChannel(SystemCalls& system, FileDescriptor file, const struct stat& info,
+  // `channel`: the number its failures name.
+  InputChannel(SystemCalls& system, int channel, FileDescriptor file, const struct stat& info,
                std::size_t blockSize, BlockReadPacing* pacing,
                LineEnds lineEnds = LineEnds::CarriageReturn);
 
@@ -122,6 +123,7 @@ class InputChannel {
                          int line = __builtin_LINE());
 
   SystemCalls& system_;
+  int channel_;
   FileDescriptor file_;
   FileIdentity identity_;
   BlockReadPacing* pacing_;
