@@ -192,7 +192,20 @@ void ChannelTable::CloseChannel(int channel) {
   // be lost by closing it.
   inputs_[channel].reset();
   const std::unique_ptr<OutputChannel> output = std::move(outputs_[channel]);
-  if (output && output->IsOpen()) output->Close();
+  if (!output) return;
+  try {
+    if (output->IsOpen()) output->Close();
+  } catch (const RuntimeFailure&) {
+    closedOutputs_[channel] = output->Held();
+    throw;
+  }
+  closedOutputs_[channel] = output->Held();
+}
+
+std::optional<OutputHeld> ChannelTable::HeldByOutput(int channel) const {
+  if (channel < 1 || channel > kLastChannel) return std::nullopt;
+  if (const OutputChannel* output = outputs_[channel].get()) return output->Held();
+  return closedOutputs_[channel];
 }
 
 void ChannelTable::CloseAllChannels() {

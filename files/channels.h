@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -90,6 +91,10 @@ class ChannelTable {
   // Puts an input channel back at the file's first byte, as if opened anew,
   // without opening the name again.
   void Rewind(int channel) { Input(channel, FailureCode::BadFileMode).Rewind(); }
+  // What the file of the last output channel of a number holds of its writes,
+  // whether the channel is still open or closed, failed or not; nothing when
+  // the number has had no output channel.
+  std::optional<OutputHeld> HeldByOutput(int channel) const;
   // Closing a channel that is not open does nothing.
   void CloseChannel(int channel);
   // Closes every channel, even when one fails; then raises the first failure.
@@ -137,6 +142,7 @@ class ChannelTable {
   // At most one of the two is open for a number.
   std::unique_ptr<InputChannel> inputs_[kLastChannel + 1];
   std::unique_ptr<OutputChannel> outputs_[kLastChannel + 1];
+  std::optional<OutputHeld> closedOutputs_[kLastChannel + 1];
 };
 
 // The usual answer, a character waiting in the buffer, is given here.

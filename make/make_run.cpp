@@ -181,6 +181,7 @@ class MakeRun final : private BlockReadPacing {
   Problem OverLongLineProblem(const OverLongLine& line) const;
   std::string Summary() const;
   void Tell(const Problem& problem) { err_ << kProgram << ": " << problem.text << "\n"; }
+  void TellHeld();
   // A stage of the progress line begins: its bytes are counted from 0.
   void BeginProgress(std::string_view stage, bool countLabels);
   void ShowProgress();
@@ -252,10 +253,12 @@ Ending MakeRun::Run() {
          << ": lines end in LF alone (a Unix text file): use --lf\n";
   }
   if (closing) Tell(*closing);
+  // A closed pipe took bytes that nobody read: what it took says nothing.
+  if (error != EPIPE) TellHeld();
   if (problem || closing) {
     return {std::max(problem ? problem->status : 0, closing ? closing->status : 0), 0};
   }
-  if (options_.verbose) err_ << kProgram << ": " << Summary() << "\n";
+  if (options_.verbose) err_ << Summary();
   return {0, 0};
 }
 
@@ -412,6 +415,9 @@ void MakeRun::OpenOutput() {
     } else {
       RefuseNamedTerminal();
       channels_.OpenForOutput(options_.output, kOut);
+      // Emptied now, as lbcv's dialog empties it by asking its length: a run
+      // that ends before its first record leaves no old output that looks new.
+      channels_.ChannelLength(kOut);
     }
   } catch (const RuntimeFailure& failure) {
     if (failure.code == FailureCode::FileAlreadyOpen) throw Problem{kStatusUsage, SameFileText()};
@@ -426,8 +432,9 @@ Problem MakeRun::ProblemOf(const RuntimeFailure& failure) const {
   const std::string& input = inputName_;
   if (failure.cause.channel == kIn) {
     if (code == FailureCode::InputPastEndOfFile) {
+      // The line that was not there is counted already.
       return {kStatusFaulty, input + ": ends inside label " + Grouped(state_.LabelCount) +
-                                 " (line " + Grouped(state_.InputLineCount) + ")"};
+                                 ", after line " + Grouped(state_.InputLineCount - 1)};
     }
     if (code == FailureCode::IllegalFunctionCall) {
       return {kStatusFaulty, input + ": " + LinePlace(state_.InputLineCount) + ": longer than " +
@@ -460,15 +467,38 @@ Problem MakeRun::InputOutputProblem(const RuntimeFailure& failure) const {
   return {kStatusInputOutput, outputName_ + ": write error: " + CauseText(failure)};
 }
 
-// The output refused as the input, or as the file that standard input holds.
+// The output refused as the input, or as the file that standard input or
+// standard output holds.
 std::string MakeRun::SameFileText() {
   struct stat output {};
   const int result = options_.output == "-" ? system_.Fstat(STDOUT_FILENO, output)
                                             : system_.Stat(options_.output.c_str(), output);
-  if (result == 0 && FileIdentity::Of(output) != FileIdentity::Of(input_)) {
-    return "standard input and " + outputName_ + " are the same file";
+  const std::string same = " and " + outputName_ + " are the same file";
+  if (result != 0 || FileIdentity::Of(output) == FileIdentity::Of(input_)) {
+    return inputName_ + same;
   }
-  return inputName_ + " and " + outputName_ + " are the same file";
+  struct stat standardInput {};
+  if (system_.Fstat(STDIN_FILENO, standardInput) == 0 &&
+      FileIdentity::Of(output) == FileIdentity::Of(standardInput)) {
+    return "standard input" + same;
+  }
+  return "standard output" + same + ": - names standard output";
+}
+
+// After a failed write: what the output holds, and a cut back that failed.
+void MakeRun::TellHeld() {
+  const std::optional<OutputHeld> held = channels_.HeldByOutput(kOut);
+  if (!held || !held->writeFailed) return;
+  if (held->cutBackError != 0) {
+    err_ << kProgram << ": " << outputName_
+         << ": cannot be cut back to its last whole record: " << std::strerror(held->cutBackError)
+         << "\n";
+  }
+  err_ << kProgram << ": " << outputName_ << ": " << (held->stream ? "took " : "holds ")
+       << Counted(held->pieces, "whole record");
+  if (held->before > 0) err_ << " after the " << Counted(held->before, "byte") << " it held before";
+  if (held->cutBytes > 0) err_ << ", then " << Counted(held->cutBytes, "byte") << " of a cut one";
+  err_ << "\n";
 }
 
 Problem MakeRun::OverLongLineProblem(const OverLongLine& line) const {
@@ -480,17 +510,25 @@ Problem MakeRun::OverLongLineProblem(const OverLongLine& line) const {
 }
 
 // The labels converted and the tape block advice's sizes: the record size, and
-// the blocks of 2 to 13 records.
+// the blocks of 2 to 13 records, in lines of at most 80 columns.
 std::string MakeRun::Summary() const {
+  static constexpr std::size_t kColumns = 80;
   const std::int64_t labels = state_.LabelCount - (state_.EndOfLabels ? 1 : 0);
   const std::int64_t size = state_.RecordSize;
-  std::string text = inputName_ + ": " + Counted(labels, "label") + ", record size " +
-                     Grouped(size) + ", recommended block size " + Grouped(size) +
-                     ", blocks of 2 to 13 records:";
+  std::string text = std::string(kProgram) + ": " + inputName_ + ": " + Counted(labels, "label") +
+                     ", record size " + Grouped(size) + "\n  recommended block size " +
+                     Grouped(size) + "; blocks of 2 to 13 records:\n ";
+  std::size_t column = 1;
   for (std::int64_t multiple = 2; multiple <= 13; ++multiple) {
-    text += " " + Grouped(multiple * size);
+    const std::string block = Grouped(multiple * size);
+    if (column + 1 + block.size() > kColumns) {
+      text += "\n ";
+      column = 1;
+    }
+    text += " " + block;
+    column += 1 + block.size();
   }
-  return text;
+  return text + "\n";
 }
 
 }  // namespace
