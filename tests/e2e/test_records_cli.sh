@@ -27,7 +27,11 @@ expect() {
   [[ $(cat err.txt) == "$err" ]] || fail "$*: stderr '$(cat err.txt)', wanted '$err'"
 }
 
-blocks288="tape block sizes for 1 to 13 records: 288 576 864 1152 1440 1728 2016 2304 2592 2880 3168 3456 3744"
+blocks288="tape block sizes for 1 to 13 records:
+   1x =     288       2x =     576       3x =     864       4x =   1,152
+   5x =   1,440       6x =   1,728       7x =   2,016       8x =   2,304
+   9x =   2,592      10x =   2,880      11x =   3,168      12x =   3,456
+  13x =   3,744"
 try="Try 'lbcv-records --help' for more information."
 
 python3 "$make_records" plain.rec --length 30 --count 5
@@ -35,9 +39,13 @@ python3 "$make_records" debug.rec --length 30 --count 5 --crlf
 : > empty.rec
 
 # Sound files and the empty file.
-expect 0 "plain.rec: 5 records of 288 bytes, MaxLineLength 30, no line ends; $blocks288" "" -- \
+expect 0 "plain.rec: 5 records of 288 bytes, MaxLineLength 30
+line ends: none
+$blocks288" "" -- \
   "$records" check plain.rec
-expect 0 "debug.rec: 5 records of 288 bytes, MaxLineLength 30, CR LF after each record (debug mode); $blocks288" "" -- \
+expect 0 "debug.rec: 5 records of 288 bytes, MaxLineLength 30
+line ends: CR LF after each record (debug mode)
+$blocks288" "" -- \
   "$records" check debug.rec
 expect 0 "empty.rec: 0 records, an empty label record file" "" -- "$records" check empty.rec
 expect 0 "" "" -- "$records" show empty.rec
@@ -79,14 +87,18 @@ expect 2 "" "lbcv-records: unknown option '--count' for csv"$'\n'"$try" -- \
 [[ $(sed -n 1p show.txt) == "Record 2 at byte 290" ]] || fail "show --from 2 begins with '$(sed -n 1p show.txt)'"
 [[ $(sed -n 14p show.txt) == "Record 3 at byte 580" ]] || fail "the second block begins with '$(sed -n 14p show.txt)'"
 grep -qx '  Line 3:   SPRINGFIELD IL 62702' show.txt || fail "show lost line 3 of record 2"
-expect 0 "" "" -- "$records" show plain.rec --from 6
+expect 1 "" "lbcv-records: plain.rec: no record 6: the file holds 5 records" -- \
+  "$records" show plain.rec --from 6
+expect 1 "" "lbcv-records: /dev/stdin: no record 9: the file holds 5 records" -- \
+  sh -c 'cat debug.rec | "$1" show /dev/stdin --from 9' sh "$records"
 
 # csv: byte for byte what Python's csv module writes for the same lines.
 python3 "$make_records" tricky.rec --length 24 --count 30 --tricky --expect tricky.csv
 "$records" csv tricky.rec > got.csv
 cmp -s got.csv tricky.csv || fail "csv differs from Python's CSV of the same labels: $(cmp got.csv tricky.csv || true)"
-expect 0 "tricky.rec: 30 records of 240 bytes, MaxLineLength 24, no line ends; tape block sizes for 1 to 13 records: 240 480 720 960 1200 1440 1680 1920 2160 2400 2640 2880 3120" "" -- \
-  "$records" check tricky.rec
+"$records" check tricky.rec > out.txt || fail "check tricky.rec: status $?"
+[[ $(head -n 2 out.txt) == "tricky.rec: 30 records of 240 bytes, MaxLineLength 24"$'\n'"line ends: none" ]] ||
+  fail "check tricky.rec: $(cat out.txt)"
 
 # A standard output that fails is never a silent success.
 status=0
@@ -107,7 +119,7 @@ large_kb=$(peak "$records" check large.rec)
 csv_kb=$(peak "$records" csv large.rec)
 ((large_kb - small_kb < 4096)) || fail "check of 100 MB peaks at $large_kb KiB, a small file at $small_kb KiB"
 ((csv_kb - small_kb < 4096)) || fail "csv of 100 MB peaks at $csv_kb KiB, a small file at $small_kb KiB"
-[[ $("$records" check large.rec) == "large.rec: 300000 records of 368 bytes,"* ]] ||
+[[ $("$records" check large.rec | head -n 1) == "large.rec: 300,000 records of 368 bytes, MaxLineLength 40" ]] ||
   fail "check of the large file: $("$records" check large.rec)"
 
 if ((failures > 0)); then
