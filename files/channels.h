@@ -4,7 +4,7 @@
 // the input or output channel behind the number.
 //
 // Every failure raises a RuntimeFailure (console/failure.h) with the number of
-// the failure table.
+// the failure table, the channel's number and the errno of the call that failed.
 #pragma once
 
 #include <sys/stat.h>
@@ -118,7 +118,7 @@ class ChannelTable {
 
   void CheckOpening(std::string_view name, int channel) const;
   // `adopted`: the descriptor of an output given open, or -1.
-  void CheckOutputTarget(const struct stat& info, int adopted = -1) const;
+  void CheckOutputTarget(int channel, const struct stat& info, int adopted = -1) const;
   void CheckAdopting(int channel, const FileDescriptor& file) const;
 
   SystemCalls& system_;

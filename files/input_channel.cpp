@@ -18,20 +18,24 @@ namespace {
 constexpr std::size_t kLongestLine = LineStore::kLongestLine;
 
 // Adds kept characters to the line being put into the store, refusing a line
-// longer than the longest text allows.
-void Keep(LineStore& store, std::size_t& length, const char* bytes, std::size_t count) {
-  if (length + count > kLongestLine) RaiseFailure(FailureCode::IllegalFunctionCall);
+// longer than the longest text allows (raised as the failure of `channel`).
+void Keep(LineStore& store, std::size_t& length, const char* bytes, std::size_t count,
+          int channel) {
+  if (length + count > kLongestLine) RaiseFailure(FailureCode::IllegalFunctionCall, {0, channel});
   // Only a store too small for the lines its user reads together runs out of room.
-  if (length + count >= store.Room()) RaiseFailure(FailureCode::IllegalFunctionCall);
+  if (length + count >= store.Room()) {
+    RaiseFailure(FailureCode::IllegalFunctionCall, {0, channel});
+  }
   std::memcpy(store.LineStart() + length, bytes, count);
   length += count;
 }
 
 }  // namespace
 
-InputChannel::InputChannel(SystemCalls& system, FileDescriptor file, const struct stat& info,
-                           std::size_t blockSize, BlockReadPacing* pacing)
+InputChannel::InputChannel(SystemCalls& system, int channel, FileDescriptor file,
+                           const struct stat& info, std::size_t blockSize, BlockReadPacing* pacing)
     : system_(system),
+      channel_(channel),
       file_(std::move(file)),
       identity_(FileIdentity::Of(info)),
       pacing_(pacing),
@@ -117,7 +121,7 @@ std::size_t InputChannel::PlainLines(std::span<std::string_view> lines) {
 }
 
 std::string_view InputChannel::ReadLine(LineStore& store) {
-  if (!HasCharacter()) RaiseFailure(FailureCode::InputPastEndOfFile);
+  if (!HasCharacter()) RaiseFailure(FailureCode::InputPastEndOfFile, {0, channel_});
   std::size_t length = 0;
   // A CR right after a kept LF is kept too: the pair LF CR stays inside a line.
   bool afterLineFeed = false;
@@ -127,7 +131,7 @@ std::string_view InputChannel::ReadLine(LineStore& store) {
     const char* special = ByteScan::FindLineByte(next, end);
     if (special != next) {
       const auto plain = static_cast<std::size_t>(special - next);
-      Keep(store, length, next, plain);
+      Keep(store, length, next, plain, channel_);
       position_ += plain;
       afterLineFeed = false;
       if (special == end) continue;
@@ -138,13 +142,13 @@ std::string_view InputChannel::ReadLine(LineStore& store) {
         return store.EndLine(length);
       case '\n':
         ++position_;
-        Keep(store, length, special, 1);
+        Keep(store, length, special, 1, channel_);
         afterLineFeed = true;
         break;
       case '\r':
         ++position_;
         if (afterLineFeed) {
-          Keep(store, length, special, 1);
+          Keep(store, length, special, 1, channel_);
           afterLineFeed = false;
           break;
         }
@@ -178,7 +182,7 @@ void InputChannel::Fail(int error, const char* file, int line) {
   count_ = 0;
   position_ = 0;
   moreData_ = false;
-  RaiseFailure(FailureFor(error, FileOperation::Transfer), file, line);
+  RaiseFailure(FailureFor(error, FileOperation::Transfer), {error, channel_}, file, line);
 }
 
 }  // namespace lbcv

@@ -45,7 +45,8 @@ struct LineBatch {
 
 class InputChannel {
  public:
-  InputChannel(SystemCalls& system, FileDescriptor file, const struct stat& info,
+  // `channel`: the number its failures name.
+  InputChannel(SystemCalls& system, int channel, FileDescriptor file, const struct stat& info,
                std::size_t blockSize, BlockReadPacing* pacing);
 
   bool IsOpen() const { return file_.IsOpen(); }
@@ -101,6 +102,7 @@ class InputChannel {
                          int line = __builtin_LINE());
 
   SystemCalls& system_;
+  int channel_;
   FileDescriptor file_;
   FileIdentity identity_;
   BlockReadPacing* pacing_;

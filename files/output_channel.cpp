@@ -11,9 +11,11 @@
 
 namespace lbcv {
 
-OutputChannel::OutputChannel(SystemCalls& system, FileDescriptor file, const struct stat& info,
-                             std::size_t blockSize, BlockWriter::Mode writes)
+OutputChannel::OutputChannel(SystemCalls& system, int channel, FileDescriptor file,
+                             const struct stat& info, std::size_t blockSize,
+                             BlockWriter::Mode writes)
     : system_(system),
+      channel_(channel),
       file_(std::move(file)),
       identity_(FileIdentity::Of(info)),
       regular_(S_ISREG(info.st_mode)),
@@ -100,7 +102,7 @@ void OutputChannel::Close() {
   writer_.reset();
   const int closed = file_.Close();
   if (error == 0 && closed < 0) error = -closed;
-  if (error != 0) RaiseFailure(FailureFor(error, FileOperation::Transfer));
+  if (error != 0) RaiseFailure(FailureFor(error, FileOperation::Transfer), {error, channel_});
 }
 
 void OutputChannel::Fail(int error, const char* file, int line) {
@@ -108,7 +110,7 @@ void OutputChannel::Fail(int error, const char* file, int line) {
   file_.Close();
   count_ = 0;
   boundaries_.clear();
-  RaiseFailure(FailureFor(error, FileOperation::Transfer), file, line);
+  RaiseFailure(FailureFor(error, FileOperation::Transfer), {error, channel_}, file, line);
 }
 
 }  // namespace lbcv

@@ -35,7 +35,8 @@ class OutputChannel {
   // hand-overs than the cache gives back.
   static constexpr std::size_t kWriterBlocks = 3;
 
-  OutputChannel(SystemCalls& system, FileDescriptor file, const struct stat& info,
+  // `channel`: the number its failures name.
+  OutputChannel(SystemCalls& system, int channel, FileDescriptor file, const struct stat& info,
                 std::size_t blockSize, BlockWriter::Mode writes);
 
   bool IsOpen() const { return file_.IsOpen(); }
@@ -96,6 +97,7 @@ class OutputChannel {
                          int line = __builtin_LINE());
 
   SystemCalls& system_;
+  int channel_;
   FileDescriptor file_;
   FileIdentity identity_;
   bool regular_;                         // a regular file; otherwise a stream (a device, a FIFO)

@@ -68,6 +68,16 @@ const char* SystemCalls::Environment(const char* name) {
   return std::getenv(name);
 }
 
+// Not retried: a failed call may leave the template changed.
+int SystemCalls::MakeTemporaryFile(char* pathTemplate, int flags) {
+  const int descriptor = ::mkostemp(pathTemplate, flags);
+  return descriptor == -1 ? -errno : descriptor;
+}
+
+int SystemCalls::Unlink(const char* path) {
+  return Retrying([&] { return ::unlink(path); });
+}
+
 SystemCalls& RealSystemCalls() {
   static SystemCalls real;
   return real;

@@ -34,6 +34,10 @@ class SystemCalls {
   virtual bool IsTerminal(int descriptor);
   // The value of an environment variable, or null when it is not set.
   virtual const char* Environment(const char* name);
+  // A new file of a unique name (mkostemp): the template's last six characters,
+  // "XXXXXX", are replaced by the name's; `flags` as mkostemp takes them.
+  virtual int MakeTemporaryFile(char* pathTemplate, int flags);
+  virtual int Unlink(const char* path);
 };
 
 // Which file a name or a descriptor stands for: two names of one file, or a

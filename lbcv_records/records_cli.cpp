@@ -429,7 +429,7 @@ int RunCommand(const Options& options, SystemCalls& system, std::ostream& out, s
     }
     case Command::kMake: {
       make::InstallMakeSignalHandlers();
-      const make::MakeEnding ending = make::RunMake(options.make, system, err);
+      const Ending ending = make::RunMake(options.make, system, err);
       if (ending.signalNumber != 0) EndBySignal(ending.signalNumber);
       return ending.exitStatus;
     }

@@ -1,7 +1,7 @@
 // `lbcv-records make`: the converter's phases over a console that shows
 // nothing and answers every question with an empty line, and the endings told
-// as a filter tells them. This is the one file of lbcv-records that uses the
-// channels.
+// as a filter tells them, from what each ending holds. This is the one file of
+// lbcv-records that uses the channels.
 #include "make/make_run.h"
 
 #include <fcntl.h>
@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -26,16 +25,12 @@
 #include "console/failure.h"
 #include "console/keyboard.h"
 #include "console/pending_signal.h"
-#include "convert/record_composition.h"
-#include "convert/record_header_builder.h"
 #include "convert/record_layout.h"
-#include "convert/zip_field_finder.h"
 #include "files/channels.h"
 #include "make/make_signals.h"
 #include "phases/autoset_scan.h"
-#include "phases/label_reader.h"
+#include "phases/label_conversion.h"
 #include "phases/program_state.h"
-#include "phases/record_output.h"
 #include "records/exit_status.h"
 
 namespace lbcv::make {
@@ -70,64 +65,6 @@ class EmptyAnswers final : public Keyboard {
   void DiscardTypeAhead() override {}
 };
 
-// The system calls of the run, each passed on; the last one that failed is
-// remembered, so that a failure is told with its strerror text and its file.
-class ObservedCalls final : public SystemCalls {
- public:
-  explicit ObservedCalls(SystemCalls& system) : system_(system) {}
-
-  int Open(const char* path, int flags, mode_t mode) override {
-    return Note(system_.Open(path, flags, mode), -1);
-  }
-  ssize_t Read(int descriptor, void* buffer, std::size_t count) override {
-    return Note(system_.Read(descriptor, buffer, count), descriptor);
-  }
-  ssize_t Write(int descriptor, const void* buffer, std::size_t count) override {
-    return Note(system_.Write(descriptor, buffer, count), descriptor);
-  }
-  int Close(int descriptor) override { return Note(system_.Close(descriptor), descriptor); }
-  int Fstat(int descriptor, struct stat& info) override {
-    return Note(system_.Fstat(descriptor, info), descriptor);
-  }
-  int Stat(const char* path, struct stat& info) override {
-    return Note(system_.Stat(path, info), -1);
-  }
-  int Ftruncate(int descriptor, off_t length) override {
-    return Note(system_.Ftruncate(descriptor, length), descriptor);
-  }
-  off_t Lseek(int descriptor, off_t offset, int whence) override {
-    return Note(system_.Lseek(descriptor, offset, whence), descriptor);
-  }
-  int Statvfs(const char* path, struct statvfs& info) override {
-    return system_.Statvfs(path, info);
-  }
-  bool IsTerminal(int descriptor) override { return system_.IsTerminal(descriptor); }
-  const char* Environment(const char* name) override { return system_.Environment(name); }
-
-  // Calls that fail on the way and do not matter (a probe of a closed
-  // standard descriptor, a name not there yet) are forgotten between stages.
-  void Forget() {
-    error = 0;
-    failedDescriptor = -1;
-  }
-
-  // Atomic: the output's writes are made on the block writer's thread.
-  std::atomic<int> error = 0;              // errno of the last call that failed, 0 for none
-  std::atomic<int> failedDescriptor = -1;  // its descriptor, -1 for a call on a name
-
- private:
-  template <typename Result>
-  Result Note(Result result, int on) {
-    if (result < 0) {
-      error = static_cast<int>(-result);
-      failedDescriptor = on;
-    }
-    return result;
-  }
-
-  SystemCalls& system_;
-};
-
 // A number as the messages write it: 1,234,567.
 std::string Grouped(std::int64_t number) {
   std::string digits = std::to_string(number);
@@ -140,9 +77,21 @@ std::string Counted(std::int64_t count, std::string_view noun) {
   return Grouped(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
-// The place of input line `line` (from 1): "line 1,234 (label 155)".
+// The place of an input line (from 1): "line 1,234 (label 155)".
+std::string LinePlace(std::int64_t line, std::int64_t label) {
+  return "line " + Grouped(line) + " (label " + Grouped(label) + ")";
+}
+
 std::string LinePlace(std::int64_t line) {
-  return "line " + Grouped(line) + " (label " + Grouped((line - 1) / kLinesPerLabel + 1) + ")";
+  return LinePlace(line, (line - 1) / kLinesPerLabel + 1);
+}
+
+// The text of a failure's cause: its errno's, else its own message.
+std::string CauseText(const RuntimeFailure& failure) {
+  if (failure.cause.error != 0) return std::strerror(failure.cause.error);
+  // A file system that took nothing and said nothing is full.
+  if (failure.code == FailureCode::DiskFull) return std::strerror(ENOSPC);
+  return std::string(FailureMessage(failure.code));
 }
 
 // How the run stopped short: its exit status and the message, without the
@@ -151,9 +100,6 @@ struct Problem {
   int status;
   std::string text;
 };
-
-// What the run is doing, which decides what a failure means.
-enum class Stage { OpeningInput, OpeningOutput, Scanning, Reading, FindingZip, Writing, Closing };
 
 class MakeRun {
  public:
@@ -167,29 +113,27 @@ class MakeRun {
         inputName_(options.input == "-" ? "standard input" : options.input),
         outputName_(options.output == "-" ? "standard output" : options.output) {}
 
-  MakeEnding Run();
+  Ending Run();
 
  private:
   void Convert();
-  void Enter(Stage stage) {
-    stage_ = stage;
-    system_.Forget();
-  }
   void OpenInput();
   void CopyInput();
   FileDescriptor CopyToTemporaryFile(int from);
   void CheckStandardOutput();
   void OpenOutput();
-  std::optional<Problem> Close();
-  Problem ProblemOf(const RuntimeFailure& failure);
-  Problem InputOutputProblem(FailureCode code);
+  Problem InputProblem(const RuntimeFailure& failure) const {
+    return {kStatusInputOutput, inputName_ + ": " + CauseText(failure)};
+  }
+  Problem ProblemOf(const RuntimeFailure& failure) const;
+  Problem InputOutputProblem(const RuntimeFailure& failure) const;
   std::string SameFileText();
-  Problem OverLongLine() const;
+  Problem OverLongLineProblem(const OverLongLine& line) const;
   std::string Summary() const;
   void Tell(const Problem& problem) { err_ << kProgram << ": " << problem.text << "\n"; }
 
   const MakeOptions& options_;
-  ObservedCalls system_;
+  SystemCalls& system_;
   std::ostream& err_;
   NoScreen screen_;
   EmptyAnswers answers_;
@@ -199,34 +143,39 @@ class MakeRun {
   ProgramState state_;
   std::string inputName_;
   std::string outputName_;
-  Stage stage_ = Stage::OpeningInput;
   struct stat input_ {};      // the input as named, for the same-file message
   int inputDescriptor_ = -1;  // what channel 1 reads: the input, or its copy
   bool copyNeeded_ = false;
 };
 
-MakeEnding MakeRun::Run() {
+Ending MakeRun::Run() {
   std::optional<Problem> problem;
+  int error = 0;  // the errno that ended the run, 0 for none
   try {
     Convert();
   } catch (const Problem& found) {
     problem = found;
   } catch (const RuntimeFailure& failure) {
     problem = ProblemOf(failure);
-  } catch (const FinishRequest&) {
-    problem = OverLongLine();
+    error = failure.cause.error;
+  } catch (const OverLongLine& line) {
+    problem = OverLongLineProblem(line);
   } catch (const SignalEnding&) {
   }
-  bool brokenPipe = system_.error == EPIPE;
   // Whatever the ending, the records already composed are written: whole
   // records only, as the channel hands over none in part.
-  const std::optional<Problem> closing = Close();
-  brokenPipe = brokenPipe || system_.error == EPIPE;
+  std::optional<Problem> closing;
+  try {
+    channels_.CloseAllChannels();
+  } catch (const RuntimeFailure& failure) {
+    closing = InputOutputProblem(failure);
+    if (error == 0) error = failure.cause.error;
+  }
   if (const int signalNumber = PendingSignal(); signalNumber != 0) return {0, signalNumber};
   // The output's writes are made on the block writer's thread, which blocks
   // the SIGPIPE of a closed pipe: the run ends by it here, as a write of this
   // thread would have ended it.
-  if (brokenPipe && BrokenPipeEndsTheRun()) return {0, SIGPIPE};
+  if (error == EPIPE && BrokenPipeEndsTheRun()) return {0, SIGPIPE};
   if (problem) Tell(*problem);
   if (closing) Tell(*closing);
   if (problem || closing) {
@@ -236,7 +185,8 @@ MakeEnding MakeRun::Run() {
   return {0, 0};
 }
 
-// The phases in lbcv's order, and its conversion loop.
+// lbcv's phases without its dialogs: the files named, the length given or
+// found by the autoset scan, and the conversion.
 void MakeRun::Convert() {
   // Standard output is looked at before a file is opened, which would take
   // its number if it were closed.
@@ -247,31 +197,15 @@ void MakeRun::Convert() {
   OpenOutput();
   if (copyNeeded_) CopyInput();
   state_.DebugMode = options_.lineEnds;
-  state_.RecordHeader = BlankRecordHeader();
   if (options_.length) {
     state_.MaxLineLength = *options_.length;
   } else {
-    Enter(Stage::Scanning);
-    AutosetScan(state_);
+    ScanLineLengths(state_, nullptr);
   }
-  state_.InputLineCount = 0;
-  system_.Forget();
-  while (true) {
-    stage_ = Stage::Reading;
-    if (channels_.AtEnd(kIn)) return;
-    ReadLabel(state_);
-    if (state_.EndOfLabels) return;
-    stage_ = Stage::FindingZip;
-    FindZipField(state_.LabelLines, state_.ZipField);
-    BuildRecordHeader(state_.RecordHeader, state_.ZipField, state_.LabelCount,
-                      state_.LabelLines[1]);
-    stage_ = Stage::Writing;
-    WriteRecord(state_);
-  }
+  ConvertLabels(state_);
 }
 
 void MakeRun::OpenInput() {
-  Enter(Stage::OpeningInput);
   const int descriptor = options_.input == "-" ? STDIN_FILENO
                                                : system_.Open(options_.input.c_str(),
                                                               O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
@@ -290,30 +224,37 @@ void MakeRun::OpenInput() {
   copyNeeded_ =
       !options_.length && !(S_ISREG(input_.st_mode) && system_.Lseek(descriptor, 0, SEEK_CUR) == 0);
   inputDescriptor_ = descriptor;
-  channels_.AdoptForInput(std::move(file), kIn);
+  try {
+    channels_.AdoptForInput(std::move(file), kIn);
+  } catch (const RuntimeFailure& failure) {
+    throw InputProblem(failure);
+  }
 }
 
 // Channel 1 has read nothing yet: its descriptor is read here to its end, and
 // the copy takes its place.
 void MakeRun::CopyInput() {
-  Enter(Stage::OpeningInput);
   FileDescriptor copy = CopyToTemporaryFile(inputDescriptor_);
-  channels_.CloseChannel(kIn);
-  inputDescriptor_ = copy.Get();
-  channels_.AdoptForInput(std::move(copy), kIn);
+  try {
+    channels_.CloseChannel(kIn);
+    inputDescriptor_ = copy.Get();
+    channels_.AdoptForInput(std::move(copy), kIn);
+  } catch (const RuntimeFailure& failure) {
+    throw InputProblem(failure);
+  }
 }
 
 FileDescriptor MakeRun::CopyToTemporaryFile(int from) {
   const char* variable = system_.Environment("TMPDIR");
   const std::string directory = variable != nullptr && *variable != '\0' ? variable : "/tmp";
   std::string path = directory + "/lbcv-records-XXXXXX";
-  const int descriptor = mkostemp(path.data(), O_CLOEXEC);
+  const int descriptor = system_.MakeTemporaryFile(path.data(), O_CLOEXEC);
   if (descriptor < 0) {
     throw Problem{kStatusInputOutput,
-                  directory + ": cannot make a temporary file: " + std::strerror(errno)};
+                  directory + ": cannot make a temporary file: " + std::strerror(-descriptor)};
   }
   // Removed at once: the copy lives as long as its descriptor, however the run ends.
-  unlink(path.c_str());
+  system_.Unlink(path.c_str());
   FileDescriptor copy(system_, descriptor);
   const auto block = std::make_unique<char[]>(kCopyBlock);
   while (true) {
@@ -345,7 +286,6 @@ FileDescriptor MakeRun::CopyToTemporaryFile(int from) {
 }
 
 void MakeRun::CheckStandardOutput() {
-  Enter(Stage::OpeningOutput);
   struct stat info {};
   if (const int result = system_.Fstat(STDOUT_FILENO, info); result < 0) {
     throw Problem{kStatusInputOutput, outputName_ + ": " + std::strerror(-result)};
@@ -353,90 +293,57 @@ void MakeRun::CheckStandardOutput() {
 }
 
 void MakeRun::OpenOutput() {
-  Enter(Stage::OpeningOutput);
-  if (options_.output == "-") {
-    channels_.AdoptForOutput(FileDescriptor(system_, STDOUT_FILENO), kOut);
-  } else {
-    channels_.OpenForOutput(options_.output, kOut);
-  }
-}
-
-std::optional<Problem> MakeRun::Close() {
-  Enter(Stage::Closing);
   try {
-    channels_.CloseAllChannels();
+    if (options_.output == "-") {
+      channels_.AdoptForOutput(FileDescriptor(system_, STDOUT_FILENO), kOut);
+    } else {
+      channels_.OpenForOutput(options_.output, kOut);
+    }
   } catch (const RuntimeFailure& failure) {
-    return InputOutputProblem(failure.code);
+    if (failure.code == FailureCode::FileAlreadyOpen) throw Problem{kStatusUsage, SameFileText()};
+    throw Problem{kStatusInputOutput, outputName_ + ": " + CauseText(failure)};
   }
-  return std::nullopt;
 }
 
-Problem MakeRun::ProblemOf(const RuntimeFailure& failure) {
+// A failure of the conversion, told by what it holds: the input's, or one
+// that no file had part in (a label that cannot become a record).
+Problem MakeRun::ProblemOf(const RuntimeFailure& failure) const {
   const FailureCode code = failure.code;
   const std::string& input = inputName_;
-  switch (stage_) {
-    case Stage::Scanning:
-    case Stage::Reading:
-      if (code == FailureCode::InputPastEndOfFile) {
-        return {kStatusFaulty, input + ": ends inside label " + Grouped(state_.LabelCount) +
-                                   " (line " + Grouped(state_.InputLineCount) + ")"};
-      }
-      if (code == FailureCode::IllegalFunctionCall) {
-        return {kStatusFaulty, input + ": " + LinePlace(state_.InputLineCount) + ": longer than " +
-                                   Grouped(static_cast<std::int64_t>(LineStore::kLongestLine)) +
-                                   " characters"};
-      }
-      break;
-    case Stage::FindingZip:
-      if (code == FailureCode::TypeMismatch) {
-        const std::int64_t last = state_.LabelCount * kLinesPerLabel;
-        return {kStatusFaulty, input + ": label " + Grouped(state_.LabelCount) + " (lines " +
-                                   Grouped(last - kLinesPerLabel + 1) + "-" + Grouped(last) +
-                                   "): Type mismatch in the number that ends a line, where the ZIP "
-                                   "code is looked for"};
-      }
-      break;
-    case Stage::Writing:
-      if (code == FailureCode::Overflow || code == FailureCode::IllegalFunctionCall) {
-        return {kStatusFaulty, input + ": label " + Grouped(state_.LabelCount) + ": lines of " +
-                                   Grouped(state_.MaxLineLength) +
-                                   " characters make records longer than " + "32,767 characters (" +
-                                   Grouped(record_layout::kLongestMaxLineLength) + " is the most)"};
-      }
-      break;
-    default:
-      break;
+  if (failure.cause.channel == kIn) {
+    if (code == FailureCode::InputPastEndOfFile) {
+      return {kStatusFaulty, input + ": ends inside label " + Grouped(state_.LabelCount) +
+                                 " (line " + Grouped(state_.InputLineCount) + ")"};
+    }
+    if (code == FailureCode::IllegalFunctionCall) {
+      return {kStatusFaulty, input + ": " + LinePlace(state_.InputLineCount) + ": longer than " +
+                                 Grouped(static_cast<std::int64_t>(LineStore::kLongestLine)) +
+                                 " characters"};
+    }
+  } else if (failure.cause.channel == 0) {
+    if (code == FailureCode::TypeMismatch) {
+      const std::int64_t last = state_.LabelCount * kLinesPerLabel;
+      return {kStatusFaulty, input + ": label " + Grouped(state_.LabelCount) + " (lines " +
+                                 Grouped(last - kLinesPerLabel + 1) + "-" + Grouped(last) +
+                                 "): Type mismatch in the number that ends a line, where the ZIP "
+                                 "code is looked for"};
+    }
+    if (code == FailureCode::Overflow || code == FailureCode::IllegalFunctionCall) {
+      return {kStatusFaulty, input + ": label " + Grouped(state_.LabelCount) + ": lines of " +
+                                 Grouped(state_.MaxLineLength) +
+                                 " characters make records longer than " + "32,767 characters (" +
+                                 Grouped(record_layout::kLongestMaxLineLength) + " is the most)"};
+    }
   }
-  return InputOutputProblem(code);
+  return InputOutputProblem(failure);
 }
 
-Problem MakeRun::InputOutputProblem(FailureCode code) {
-  std::string why(FailureMessage(code));
-  if (system_.error != 0) {
-    why = std::strerror(system_.error);
-  } else if (code == FailureCode::DiskFull) {
-    why = std::strerror(ENOSPC);  // the file system took nothing, and said nothing
+// A read of the input or a write of the output that failed.
+Problem MakeRun::InputOutputProblem(const RuntimeFailure& failure) const {
+  if (failure.cause.channel == kIn) {
+    return {kStatusInputOutput, inputName_ + ": read error: " + CauseText(failure)};
   }
-  switch (stage_) {
-    case Stage::OpeningInput:
-      return {kStatusInputOutput, inputName_ + ": " + why};
-    case Stage::OpeningOutput: {
-      if (code == FailureCode::FileAlreadyOpen) return {kStatusUsage, SameFileText()};
-      struct stat info {};
-      if (system_.error == 0 && system_.Stat(options_.output.c_str(), info) == 0 &&
-          S_ISDIR(info.st_mode)) {
-        why = std::strerror(EISDIR);
-      }
-      return {kStatusInputOutput, outputName_ + ": " + why};
-    }
-    default:
-      break;
-  }
-  // A failure that no call reported (a write that stored nothing) is the output's.
-  const bool onInput = system_.error != 0 ? system_.failedDescriptor == inputDescriptor_
-                                          : stage_ == Stage::Scanning || stage_ == Stage::Reading;
-  if (onInput) return {kStatusInputOutput, inputName_ + ": read error: " + why};
-  return {kStatusInputOutput, outputName_ + ": write error: " + why};
+  return {kStatusInputOutput, outputName_ + ": write error: " + CauseText(failure)};
 }
 
 // The output refused as the input, or as the file that standard input holds.
@@ -450,12 +357,10 @@ std::string MakeRun::SameFileText() {
   return inputName_ + " and " + outputName_ + " are the same file";
 }
 
-Problem MakeRun::OverLongLine() const {
-  const RecordCheck check = CheckRecordLines(state_.LabelLines, state_.MaxLineLength);
-  const std::int64_t line = (state_.LabelCount - 1) * kLinesPerLabel + check.line;
+Problem MakeRun::OverLongLineProblem(const OverLongLine& line) const {
   const std::string length = Grouped(state_.MaxLineLength);
-  return {kStatusFaulty, inputName_ + ": " + LinePlace(line) + ": " + Grouped(check.lineLength) +
-                             " characters, longer than " +
+  return {kStatusFaulty, inputName_ + ": " + LinePlace(line.lineNumber, line.label) + ": " +
+                             Grouped(line.lineLength) + " characters, longer than " +
                              (options_.length ? "--length " + length
                                               : "the " + length + " found by --length auto")};
 }
@@ -476,7 +381,7 @@ std::string MakeRun::Summary() const {
 
 }  // namespace
 
-MakeEnding RunMake(const MakeOptions& options, SystemCalls& system, std::ostream& err) {
+Ending RunMake(const MakeOptions& options, SystemCalls& system, std::ostream& err) {
   MakeRun run(options, system, err);
   return run.Run();
 }

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "console/ending.h"
 #include "files/system_calls.h"
 
 namespace lbcv::make {
@@ -21,14 +22,8 @@ struct MakeOptions {
   std::string output = "-";  // "-" is standard output
 };
 
-// How a run ended: an exit status, or the signal by which the process must end.
-struct MakeEnding {
-  int exitStatus = 0;
-  int signalNumber = 0;
-};
-
 // Converts the input into the output; problems go to `err` in the GNU form,
 // "lbcv-records: FILE: what happened". The output keeps whole records only.
-MakeEnding RunMake(const MakeOptions& options, SystemCalls& system, std::ostream& err);
+Ending RunMake(const MakeOptions& options, SystemCalls& system, std::ostream& err);
 
 }  // namespace lbcv::make

@@ -17,7 +17,7 @@ const FormatTemplate kFileSize{"########, bytes"};
 }  // namespace
 
 void SelectInputFile(ProgramState& state) {
-  Console& screen = state.Screen;
+  Console& screen = state.Console;
   while (true) {
     const std::string drive = CurrentDriveLetter();
     screen.PlaceCursor(3, 5);

@@ -17,7 +17,7 @@ const FormatTemplate kFileSize{"#########, bytes"};
 }  // namespace
 
 void SelectOutputFile(ProgramState& state) {
-  Console& screen = state.Screen;
+  Console& screen = state.Console;
   while (true) {
     screen.PlaceCursor(8, 5);
     state.OutputFileName = screen.AskFileName("Output File:  ");

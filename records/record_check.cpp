@@ -3,7 +3,7 @@
 // end of each record, in the order of their positions.
 #include "records/record_check.h"
 
-#include <array>
+#include <string>
 
 #include "convert/record_layout.h"
 #include "records/grouped_number.h"
@@ -76,6 +76,15 @@ bool ReadsSoundly(std::string_view start, const RecordLayout& layout) {
       std::string{rl::kRecordSeparator, '0'} + std::string(sequence.data(), sequence.size());
   const std::string_view next = start.substr(stride, head.size());
   return head.starts_with(next);
+}
+
+// The sequence field of label `number`, from its decimal text: made apart from
+// the converter's own digits, so that a fault in those shows here.
+std::string ExpectedSequenceField(std::int64_t number) {
+  std::string digits = std::to_string(number);
+  const auto width = static_cast<std::size_t>(rl::kSequenceWidth);
+  if (digits.size() > width) digits.resize(width);
+  return std::string(width - digits.size(), ' ') + digits;
 }
 
 }  // namespace
@@ -158,12 +167,12 @@ std::optional<std::string> FindRecordFault(std::string_view record, std::int64_t
   }
   if (record[1] != '0') return Holds(2, record.substr(1, 1)) + ", not \"0\"";
 
-  const std::array<char, rl::kSequenceWidth> expected = rl::SequenceField(number);
+  const std::string expected = ExpectedSequenceField(number);
   const std::string_view sequence =
       record.substr(Offset(rl::kSequencePosition), rl::kSequenceWidth);
-  if (sequence != std::string_view(expected.data(), expected.size())) {
+  if (sequence != expected) {
     return HoldRange(rl::kSequencePosition, rl::kSequenceWidth, sequence) +
-           ", not the sequence number " + Quoted({expected.data(), expected.size()});
+           ", not the sequence number " + Quoted(expected);
   }
   const std::string_view zeros = record.substr(Offset(rl::kZerosPosition), rl::kZerosWidth);
   if (zeros != "00000")

@@ -66,7 +66,7 @@ class MakeTest : public ::testing::Test {
 
   Outcome Make(MakeOptions options, SystemCalls& system) {
     std::ostringstream err;
-    const MakeEnding ending = RunMake(options, system, err);
+    const Ending ending = RunMake(options, system, err);
     EXPECT_EQ(ending.signalNumber, 0);
     return {ending.exitStatus, err.str(), ReadWholeFile(Out())};
   }
@@ -273,7 +273,7 @@ TEST_F(MakeTest, TheInputUnderAnyNameIsRefusedAsTheOutput) {
     for (const std::optional<std::int32_t> length : {std::optional<std::int32_t>(30), {}}) {
       SCOPED_TRACE(name);
       std::ostringstream err;
-      const MakeEnding ending = RunMake({length, false, false, In(), name}, RealSystemCalls(), err);
+      const Ending ending = RunMake({length, false, false, In(), name}, RealSystemCalls(), err);
       EXPECT_EQ(ending.exitStatus, 2);
       EXPECT_EQ(err.str(), "lbcv-records: " + In() + " and " + name + " are the same file\n");
       EXPECT_EQ(ReadWholeFile(In()), bytes);

@@ -204,6 +204,29 @@ TEST(FindRecordFault, SequenceNumbersFromOneThousandMillionOnKeepTheirFirstNineD
             "positions 3-11 hold \"100000000\", not the sequence number \"999999999\"");
 }
 
+// The expected sequence field at every width: the record made by hand passes,
+// and one whose field is blanked is named with the field it should hold.
+TEST(FindRecordFault, SequenceNumbersAtEveryWidth) {
+  const RecordLayout layout{10, false};
+  const struct {
+    std::int64_t number;
+    std::string field;
+  } cases[] = {
+      {1, "        1"},         {9, "        9"},         {10, "       10"},
+      {99, "       99"},        {100, "      100"},       {1000, "     1000"},
+      {10009, "    10009"},     {200000, "   200000"},    {3000000, "  3000000"},
+      {40000000, " 40000000"},  {99999999, " 99999999"},  {100000000, "100000000"},
+      {123456789, "123456789"}, {908070605, "908070605"}, {999999998, "999999998"},
+  };
+  for (const auto& c : cases) {
+    std::string record = MakeRecord(c.number, 10, {});
+    EXPECT_EQ(FindRecordFault(record, c.number, layout), std::nullopt) << c.number;
+    record.replace(2, 9, 9, ' ');
+    EXPECT_EQ(FindRecordFault(record, c.number, layout),
+              "positions 3-11 hold \"         \", not the sequence number \"" + c.field + "\"");
+  }
+}
+
 TEST(FindRecordFault, TruncatedRecordsAndLineEnds) {
   const std::string good = MakeRecord(2, 30, {"A"});
   const RecordLayout plain{30, false};
