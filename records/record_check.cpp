@@ -64,20 +64,6 @@ SeparatorMatch MatchSeparators(std::string_view start, std::int64_t maxLineLengt
   return match;
 }
 
-// Whether the layout reads the first record as sound and, where `start` goes
-// on past it, sees the head of record 2 there: so a length that only a run
-// of characters 29 in the later records offers is dropped at once.
-bool ReadsSoundly(std::string_view start, const RecordLayout& layout) {
-  const auto stride = static_cast<std::size_t>(layout.Stride());
-  if (FindRecordFault(start.substr(0, stride), 1, layout)) return false;
-  if (start.size() <= stride) return true;
-  const std::array<char, rl::kSequenceWidth> sequence = rl::SequenceField(2);
-  const std::string head =
-      std::string{rl::kRecordSeparator, '0'} + std::string(sequence.data(), sequence.size());
-  const std::string_view next = start.substr(stride, head.size());
-  return head.starts_with(next);
-}
-
 // The sequence field of label `number`, from its decimal text: made apart from
 // the converter's own digits, so that a fault in those shows here.
 std::string ExpectedSequenceField(std::int64_t number) {
@@ -85,6 +71,18 @@ std::string ExpectedSequenceField(std::int64_t number) {
   const auto width = static_cast<std::size_t>(rl::kSequenceWidth);
   if (digits.size() > width) digits.resize(width);
   return std::string(width - digits.size(), ' ') + digits;
+}
+
+// Whether the layout reads the first record as sound and, where `start` goes
+// on past it, sees the head of record 2 there: so a length that only a run
+// of characters 29 in the later records offers is dropped at once.
+bool ReadsSoundly(std::string_view start, const RecordLayout& layout) {
+  const auto stride = static_cast<std::size_t>(layout.Stride());
+  if (FindRecordFault(start.substr(0, stride), 1, layout)) return false;
+  if (start.size() <= stride) return true;
+  const std::string head = std::string{rl::kRecordSeparator, '0'} + ExpectedSequenceField(2);
+  const std::string_view next = start.substr(stride, head.size());
+  return head.starts_with(next);
 }
 
 }  // namespace
