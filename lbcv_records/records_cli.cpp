@@ -20,6 +20,7 @@
 #include "records/record_reader.h"
 #include "records/record_text.h"
 #include "records/text_encoding.h"
+#include "records/wrapped_text.h"
 
 namespace lbcv::records {
 
@@ -291,9 +292,16 @@ int Check(const Options& options, SystemCalls& system, std::ostream& out) {
     report.Say("0 records, an empty label record file");
     return kStatusOk;
   }
+  // "record 5 at byte 1,472: what is wrong": what is wrong on lines of its
+  // own, which fit the terminal.
+  const auto sayFault = [&](std::string_view text) {
+    const std::size_t colon = text.find(": ");
+    out << options.file << ": " << text.substr(0, colon + 1) << "\n"
+        << WrapText(text.substr(colon + 2), "  ") << "\n";
+  };
   const LayoutCandidates candidates = FindLayoutCandidates(start, options.length);
   if (candidates.layouts.empty()) {
-    report.Say(candidates.problem);
+    sayFault(candidates.problem);
     return kStatusFaulty;
   }
   const LayoutVerdict verdict = JudgeTrials(TryLayouts(reader, candidates.layouts));
@@ -306,7 +314,7 @@ int Check(const Options& options, SystemCalls& system, std::ostream& out) {
     report.Say(LengthsFitting(verdict.fitting));
     return kStatusUsage;
   }
-  report.Say(FaultText(*verdict.furthestFault->fault));
+  sayFault(FaultText(*verdict.furthestFault->fault));
   return kStatusFaulty;
 }
 

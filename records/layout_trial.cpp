@@ -87,8 +87,14 @@ std::vector<LayoutTrial> TryLayouts(std::string_view file, std::span<const Recor
 }
 
 LayoutVerdict JudgeTrials(const std::vector<LayoutTrial>& trials) {
+  // A reading whose texts hold no character 29 or 30 is believed before one
+  // whose texts do, even where that one fits and this one ends at a fault:
+  // nine records of a faulty file also read as one sound record.
+  const bool anyPlain = std::any_of(trials.begin(), trials.end(),
+                                    [](const LayoutTrial& trial) { return !trial.marksInText; });
   LayoutVerdict verdict;
   for (const LayoutTrial& trial : trials) {
+    if (anyPlain && trial.marksInText) continue;
     if (!trial.fault) {
       verdict.fitting.push_back(trial);
     } else if (!verdict.furthestFault ||
@@ -97,11 +103,6 @@ LayoutVerdict JudgeTrials(const std::vector<LayoutTrial>& trials) {
     }
   }
   if (!verdict.fitting.empty()) verdict.furthestFault.reset();
-  const auto plain = [](const LayoutTrial& trial) { return !trial.marksInText; };
-  if (verdict.fitting.size() > 1 &&
-      std::count_if(verdict.fitting.begin(), verdict.fitting.end(), plain) == 1) {
-    verdict.fitting = {*std::find_if(verdict.fitting.begin(), verdict.fitting.end(), plain)};
-  }
   return verdict;
 }
 

@@ -40,8 +40,8 @@ std::vector<LayoutTrial> TryLayouts(RecordReader& reader, std::span<const Record
 // The same over a whole file already in memory.
 std::vector<LayoutTrial> TryLayouts(std::string_view file, std::span<const RecordLayout> layouts);
 
-// What the trials tell: the layouts that fit every record (where several
-// do and the texts of only one hold no character 29 or 30, that one); or,
+// What the trials tell, of the trials whose texts hold no character 29 or 30
+// where there are any, else of all: the layouts that fit every record; or,
 // where none fits, the trial whose fault lies furthest into the file (the
 // likeliest layout, whose fault is the file's own).
 struct LayoutVerdict {

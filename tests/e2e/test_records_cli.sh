@@ -54,19 +54,23 @@ expect 0 "sequence,zip,flag,line1,line2,line3,line4,line5,line6,line7,line8"$'\r
 
 # Faulty files: the first faulty record, its number and offset, status 1.
 head -c 1000 plain.rec > truncated.rec
-expect 1 "truncated.rec: record 4 at byte 864: truncated: the file ends after 136 of the record's 288 bytes" "" -- \
+expect 1 "truncated.rec: record 4 at byte 864:
+  truncated: the file ends after 136 of the record's 288 bytes" "" -- \
   "$records" check truncated.rec
 python3 - <<'PY'
 data = bytearray(open("debug.rec", "rb").read())
 data[3 * 290 + 10] = ord("7")  # record 4 claims to be label 7
 open("sequence.rec", "wb").write(data)
 PY
-expect 1 'sequence.rec: record 4 at byte 870: positions 3-11 hold "        7", not the sequence number "        4"' "" -- \
+expect 1 'sequence.rec: record 4 at byte 870:
+  positions 3-11 hold "        7", not the sequence number "        4"' "" -- \
   "$records" check sequence.rec
 printf 'JOHN Q PUBLIC\r\n123 MAIN ST\r\nSPRINGFIELD IL 62704\r\n\r\n\r\n\r\n\r\n\r\n' > labels.prn
-expect 1 'labels.prn: not a label record file: position 1 holds "J", not the record marker (character 30)' "" -- \
+expect 1 'labels.prn: not a label record file:
+  position 1 holds "J", not the record marker (character 30)' "" -- \
   "$records" check labels.prn
-expect 1 'plain.rec: record 1 at byte 0: position 73 holds "1", not the group separator (character 29) of line 2' "" -- \
+expect 1 'plain.rec: record 1 at byte 0:
+  position 73 holds "1", not the group separator (character 29) of line 2' "" -- \
   "$records" check plain.rec --length 31
 expect 1 "" "lbcv-records: missing.rec: No such file or directory" -- "$records" check missing.rec
 
@@ -99,6 +103,37 @@ cmp -s got.csv tricky.csv || fail "csv differs from Python's CSV of the same lab
 "$records" check tricky.rec > out.txt || fail "check tricky.rec: status $?"
 [[ $(head -n 2 out.txt) == "tricky.rec: 30 records of 240 bytes, MaxLineLength 24"$'\n'"line ends: none" ]] ||
   fail "check tricky.rec: $(cat out.txt)"
+
+# Every line of --help and of check's answers fits a terminal of 80 columns:
+# a sound file of the widest figures, a faulty one, one that reads two ways.
+python3 "$make_records" w.rec --length 4089 --count 1234
+python3 - <<'PY'
+data = bytearray(open("w.rec", "rb").read())
+data[1000 * 32760 + 4130] = ord("x")  # the separator of line 2 of record 1,001
+open("f.rec", "wb").write(data)
+PY
+python3 - <<'PY'
+# One record of 40 that is also two sound records of 17.
+def record(n, length, lines, zip_=""):
+    head = "\x1e0" + str(n).rjust(9) + zip_.ljust(10) + "00000" + "0" + " " * 13
+    lines = (lines + [""] * 8)[:8]
+    return head + "".join("\x1d" + line.ljust(length) for line in lines)
+data = bytearray((record(1, 17, ["A"] * 8) + record(2, 17, ["B"] * 8, "X")).encode("latin-1"))
+for at in (81, 122, 163, 204, 245, 286, 327):
+    data[at] = 0x1D
+open("t.rec", "wb").write(data)
+PY
+"$records" --help > columns.txt
+for file in w.rec f.rec t.rec truncated.rec labels.prn; do
+  "$records" check "$file" >> columns.txt || true
+done
+grep -q '^t.rec: more than one MaxLineLength fits every record:$' columns.txt ||
+  fail "check t.rec: no word of the two lengths: $(grep '^t.rec' columns.txt)"
+grep -q '^f.rec: record 1,001 at byte 32,760,000:$' columns.txt ||
+  fail "check f.rec: $(grep '^f.rec' columns.txt)"
+if wide=$(awk 'length > 80' columns.txt) && [[ -n $wide ]]; then
+  fail "lines wider than 80 columns:"$'\n'"$wide"
+fi
 
 # A standard output that fails is never a silent success.
 status=0

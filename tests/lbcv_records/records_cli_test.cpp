@@ -99,18 +99,21 @@ TEST(RecordsCheck, ReportsTheFirstFaultyRecordWithItsNumberAndOffset) {
     std::string fault;
   } cases[] = {
       {wrongSequence,
-       "record 3 at byte 576: positions 3-11 hold \"        9\", not the sequence number "
-       "\"        3\""},
+       "record 3 at byte 576:\n"
+       "  positions 3-11 hold \"        9\", not the sequence number \"        3\""},
       {wrongSequenceDebug,
-       "record 3 at byte 580: positions 3-11 hold \"        9\", not the sequence number "
-       "\"        3\""},
+       "record 3 at byte 580:\n"
+       "  positions 3-11 hold \"        9\", not the sequence number \"        3\""},
       {MakeFile(4, 30).substr(0, 3 * 288 + 100),
-       "record 4 at byte 864: truncated: the file ends after 100 of the record's 288 bytes"},
+       "record 4 at byte 864:\n"
+       "  truncated: the file ends after 100 of the record's 288 bytes"},
       {missingLineEnd,
-       "record 2 at byte 290: position 289 holds \"\\x1e\", not the CR of the CR LF that "
-       "follows every record of this file"},
+       "record 2 at byte 290:\n"
+       "  position 289 holds \"\\x1e\", not the CR of the CR LF that follows every record\n"
+       "  of this file"},
       {text,
-       "not a label record file: position 1 holds \"J\", not the record marker (character 30)"},
+       "not a label record file:\n"
+       "  position 1 holds \"J\", not the record marker (character 30)"},
   };
   for (const auto& c : cases) {
     const ScratchDirectory scratch;
@@ -142,20 +145,23 @@ TEST(RecordsCheck, TheLengthIsTheOneThatFitsEveryRecord) {
   run = Records({"check", "--length=4", file});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, file +
-                         ": record 2 at byte 80: position 1 holds \"x\", not the record marker "
-                         "(character 30)\n");
+                         ": record 2 at byte 80:\n"
+                         "  position 1 holds \"x\", not the record marker (character 30)\n");
   run = Records({"check", "--length=30", file});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, file +
-                         ": record 1 at byte 0: position 72 holds \"x\", not the group separator "
-                         "(character 29) of line 2\n");
+                         ": record 1 at byte 0:\n"
+                         "  position 72 holds \"x\", not the group separator (character 29) of "
+                         "line 2\n");
 }
 
 // Label lines that hold characters 29 and 30: one record of 40 whose lines
 // also read as 2 records of 17, and the same with record 2 of that reading
-// spoilt; nine records of 30, which also read as one of 318.
+// spoilt; nine records of 30, which also read as one of 318, sound or not.
 TEST(RecordsCheck, LinesHoldingCharacters29And30) {
   const std::string twoOf17 = test_support::RecordAlsoReadAsTwoOf17();
+  std::string nineFaulty = MakeFile(9, 30);
+  nineFaulty[4 * 288 + 10] = '7';  // record 5 claims to be label 7
   std::string oneOf40 = twoOf17;
   oneOf40[184 + 21] = 'X';  // position 22 of the second record of 17, in line 5 of 40
   const struct {
@@ -172,6 +178,9 @@ TEST(RecordsCheck, LinesHoldingCharacters29And30) {
        "  name the file's with --length\n"},
       {"nine of 30", MakeFile(9, 30), 0,
        ": 9 records of 288 bytes, MaxLineLength 30\nline ends: none\n"},
+      {"nine of 30, the fifth faulty", nineFaulty, 1,
+       ": record 5 at byte 1,152:\n"
+       "  positions 3-11 hold \"        7\", not the sequence number \"        5\"\n"},
       {"nine of 30 with CR LF", MakeFile(9, 30, true), 0,
        ": 9 records of 288 bytes, MaxLineLength 30\n"
        "line ends: CR LF after each record (debug mode)\n"},
@@ -183,7 +192,7 @@ TEST(RecordsCheck, LinesHoldingCharacters29And30) {
     EXPECT_EQ(run.status, c.status) << c.name;
     EXPECT_EQ(run.out.substr(0, file.size() + c.out.size()), file + c.out) << c.name;
     EXPECT_EQ(run.err, "") << c.name;
-    if (c.status == 2) {
+    if (c.status != 0) {
       EXPECT_EQ(run.out, file + c.out) << c.name;
     }
   }

@@ -57,6 +57,8 @@ TEST(TryLayouts, TellsTheLengthsThatFitEveryRecordFromTheOnesThatFitTheFirst) {
   for (int n = 1; n <= 5; ++n) fiveOf40 += MakeRecord(n, 40, {fooled, "SPRINGFIELD IL 62704"});
   std::string nineOf40;  // also one record of 408, whose lines hold their heads
   for (int n = 1; n <= 9; ++n) nineOf40 += MakeRecord(n, 40, {"NAME " + std::to_string(n)});
+  std::string nineOf40Faulty = nineOf40;
+  nineOf40Faulty[4 * 368 + 10] = '7';  // record 5 claims to be label 7
   const struct {
     const char* name;
     std::string bytes;
@@ -67,6 +69,12 @@ TEST(TryLayouts, TellsTheLengthsThatFitEveryRecordFromTheOnesThatFitTheFirst) {
       {"with CR LF", MakeFile(3, 30, true), {"30: 3 sound"}, {30}},
       {"lines of 40 that look like lines of 4", fiveOf40, {"40: 5 sound"}, {40}},
       {"nine records of 40 that are one of 408", nineOf40, {"40: 9 sound", "408: 1 sound"}, {40}},
+      {"nine records of 40, the fifth faulty",
+       nineOf40Faulty,
+       {"40: 4 sound, record 5 at 1472: positions 3-11 hold \"        7\", not the sequence number "
+        "\"        5\"",
+        "408: 1 sound"},
+       {}},
       {"one record of 40 that is two of 17",
        RecordAlsoReadAsTwoOf17(),
        {"17: 2 sound", "40: 1 sound"},
@@ -117,30 +125,41 @@ TEST(JudgeTrials, WhereNoneFitsTellsTheFaultFurthestIntoTheFile) {
   EXPECT_EQ(verdict.furthestFault->layout.maxLineLength, 40);
 }
 
-// Of several layouts that fit, the one whose texts alone hold no character
-// 29 or 30 is the file's; where that does not single one out, all are told.
-TEST(JudgeTrials, OfSeveralThatFitTakesTheOneWhoseTextsHoldNoMarks) {
+// The readings whose texts hold no character 29 or 30 are believed first:
+// one that fits is the file's, and one that ends at a fault tells the file's
+// fault, even where a reading with marks fits; only where all have marks
+// does every one that fits count.
+TEST(JudgeTrials, BelievesTheReadingsWhoseTextsHoldNoMarks) {
   const struct {
     bool marksIn17;
+    bool faultIn17;
     bool marksIn40;
+    bool faultIn40;
     std::vector<std::int64_t> fitting;
+    std::int64_t faulty;  // the length of the fault told, 0 for none
   } cases[] = {
-      {true, false, {40}},
-      {false, true, {17}},
-      {true, true, {17, 40}},
-      {false, false, {17, 40}},
+      {true, false, false, false, {40}, 0},    {false, false, true, false, {17}, 0},
+      {true, false, true, false, {17, 40}, 0}, {false, false, false, false, {17, 40}, 0},
+      {false, true, true, false, {}, 17},      {true, true, false, true, {}, 40},
+      {true, true, true, false, {40}, 0},      {true, false, false, true, {}, 40},
   };
   for (const auto& c : cases) {
     const std::vector<LayoutTrial> trials = {
-        {RecordLayout{17, false}, 2, std::nullopt, c.marksIn17},
-        {RecordLayout{40, false}, 1, std::nullopt, c.marksIn40},
-        {RecordLayout{61, false}, 0, RecordFault{1, 0, "first"}, false},
+        {RecordLayout{17, false}, 2,
+         c.faultIn17 ? std::optional<RecordFault>(RecordFault{3, 368, "in 17"}) : std::nullopt,
+         c.marksIn17},
+        {RecordLayout{40, false}, 1,
+         c.faultIn40 ? std::optional<RecordFault>(RecordFault{2, 368, "in 40"}) : std::nullopt,
+         c.marksIn40},
+        {RecordLayout{61, true}, 0, RecordFault{1, 0, "first"}, true},
     };
     const LayoutVerdict verdict = JudgeTrials(trials);
     std::vector<std::int64_t> fitting;
     for (const LayoutTrial& trial : verdict.fitting) fitting.push_back(trial.layout.maxLineLength);
-    EXPECT_EQ(fitting, c.fitting) << c.marksIn17 << c.marksIn40;
-    EXPECT_FALSE(verdict.furthestFault);
+    const std::string name = std::to_string(&c - cases);
+    EXPECT_EQ(fitting, c.fitting) << name;
+    EXPECT_EQ(verdict.furthestFault ? verdict.furthestFault->layout.maxLineLength : 0, c.faulty)
+        << name;
   }
 }
 
