@@ -1,6 +1,7 @@
-// lbcv-records: parses the command line, then streams the record file once,
-// front to back, checking every record before it is described or listed; or
-// hands make to its run.
+// lbcv-records: parses the command line, then streams the record file front
+// to back, checking every record before it is described or listed (once; show
+// and csv read a file twice only where its first record allows more than one
+// length); or hands make to its run.
 #include "lbcv_records/records_cli.h"
 
 #include <cstdint>

@@ -32,11 +32,13 @@ std::size_t LayoutProbeLength();
 
 // The layouts that the file's first bytes `start` allow (non-empty;
 // LayoutProbeLength() of them, or the whole file when shorter): every
-// MaxLineLength whose 8 group separators stand in the first record, each with
-// the line ends seen behind that record (where there is none, the one length
-// that the check of the first record will fault). A label line may hold characters 29
-// and 30 of its own, so more than one length may fit; only the records that
-// follow tell them apart. `givenLength` is the one layout when given.
+// MaxLineLength whose 8 group separators stand in the first record, which it
+// reads as sound, and behind which `start` begins as record 2 does, if it
+// goes on; each with the line ends seen behind that record. Where there is
+// none, the one length whose fault the check of the first record will name.
+// A label line may hold characters 29 and 30 of its own, so more than one
+// length may fit; only the records that follow tell them apart.
+// `givenLength` is the one layout when given.
 LayoutCandidates FindLayoutCandidates(std::string_view start,
                                       std::optional<std::int64_t> givenLength);
 
