@@ -96,6 +96,16 @@ expect 1 "" "lbcv-records: plain.rec: no record 6: the file holds 5 records" -- 
 expect 1 "" "lbcv-records: /dev/stdin: no record 9: the file holds 5 records" -- \
   sh -c 'cat debug.rec | "$1" show /dev/stdin --from 9' sh "$records"
 
+# Nine records also read as one longer record: from a pipe too, show and csv
+# take the nine, as check does.
+python3 "$make_records" nine.rec --length 30 --count 9
+"$records" csv nine.rec > nine.csv
+cat nine.rec | "$records" csv /dev/stdin > piped.csv || fail "csv of nine records from a pipe: status $?"
+cmp -s nine.csv piped.csv || fail "csv of nine records from a pipe differs from the file's"
+[[ $(wc -l < nine.csv) == 10 ]] || fail "csv of nine records: $(wc -l < nine.csv) rows"
+[[ $(cat nine.rec | "$records" show /dev/stdin | grep -c '^Record ') == 9 ]] ||
+  fail "show of nine records from a pipe"
+
 # csv: byte for byte what Python's csv module writes for the same lines.
 python3 "$make_records" tricky.rec --length 24 --count 30 --tricky --expect tricky.csv
 "$records" csv tricky.rec > got.csv
