@@ -88,7 +88,7 @@ mkdir -p bin
 ln -sf "$records" bin/lbcv-records
 PATH=$PWD/bin:$PATH bash -c "$pipeline" >check.txt || fail "the README's pipeline failed: $pipeline"
 cmp -s labels.dat reference-auto.dat || fail "zcat | make: the records differ from lbcv's autoset"
-expect_contains "$(cat check.txt)" "labels.dat: 40 records of 152 bytes, MaxLineLength 13, no line ends" "check of the pipeline's file"
+expect_contains "$(cat check.txt)" "labels.dat: 40 records of 152 bytes, MaxLineLength 13"$'\n'"line ends: none" "check of the pipeline's file"
 
 # Records appended with >> go after what the file held.
 printf 'EARLIER' >appended.dat
