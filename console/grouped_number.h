@@ -1,0 +1,23 @@
+// Numbers as the messages of lbcv-records write them, in groups of three
+// digits: 1,234,567.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lbcv {
+
+inline std::string Grouped(std::int64_t number) {
+  std::string digits = std::to_string(number);
+  const std::size_t first = digits.front() == '-' ? 1 : 0;
+  for (std::size_t at = digits.size(); at > first + 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+// "1 label", "1,104 labels": the noun in the singular, an s added for the plural.
+inline std::string Counted(std::int64_t count, std::string_view noun) {
+  return Grouped(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+}  // namespace lbcv
