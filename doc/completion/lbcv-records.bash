@@ -11,7 +11,7 @@ _lbcv_records() {
   case $command in
     check | csv) options='--length' ;;
     show) options='--from --count --length' ;;
-    make) options='--length --line-ends --verbose' ;;
+    make) options='--length --line-ends --lf --quiet --verbose' ;;
     *) return 0 ;;
   esac
   # Past a "--" every word is a file name.
