@@ -6,12 +6,13 @@
 # calls and the stack in their own way, and their Debug builds have no optimizer for
 # the checked variants to work with.
 option(LBCV_HARDEN "Build with the hardening flags of Debian's packages" ON)
-# LBCV_HARDENED tells the package's test whether to expect the hardening in the programs.
+# LBCV_HARDENED tells the package's test what to expect in the programs: OFF, or the
+# compiler that hardened them (clang puts in the checked variants more rarely than g++).
 if(NOT LBCV_HARDEN OR LBCV_SANITIZE OR LBCV_TSAN)
   set(LBCV_HARDENED OFF CACHE INTERNAL "")
   return()
 endif()
-set(LBCV_HARDENED ON CACHE INTERNAL "")
+set(LBCV_HARDENED ${CMAKE_CXX_COMPILER_ID} CACHE INTERNAL "")
 
 include(CheckPIESupported)
 check_pie_supported(LANGUAGES CXX)

@@ -28,7 +28,7 @@ stop() {
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$LBCV_BUILD/CMakeCache.txt")
 hardened=$(sed -n 's/^LBCV_HARDENED:INTERNAL=//p' "$LBCV_BUILD/CMakeCache.txt")
-[[ $hardened == ON || $hardened == OFF ]] || stop "no LBCV_HARDENED in $LBCV_BUILD/CMakeCache.txt"
+[[ -n $hardened ]] || stop "no LBCV_HARDENED in $LBCV_BUILD/CMakeCache.txt"
 [[ -n $version ]] || stop "no project version in $LBCV_BUILD/CMakeCache.txt"
 arch=$(dpkg --print-architecture)
 config=$LBCV_BUILD/CPackConfig.cmake
@@ -136,10 +136,11 @@ for program in "$lbcv" "$records"; do
   [[ $(readelf -S "$program" | grep -c '\.debug_info') -eq 0 ]] || fail "${program##*/} is not stripped"
   # Hardened as Debian builds, unless the build goes without (the sanitizers'):
   # position-independent, the relocations bound at start-up and then read-only,
-  # the stack protector linked in, and lbcv calling the C library's checked
-  # variants (lbcv-records has no call whose size the compiler knows).
+  # the stack protector linked in, and lbcv built by g++ calling the C library's
+  # checked variants (lbcv-records has no call whose size g++ knows; clang 14
+  # puts none in either program).
   # (grep reads all of readelf's output: with pipefail, an early exit would fail it.)
-  if [[ $hardened == ON ]]; then
+  if [[ $hardened != OFF ]]; then
     elf_type=$(readelf -h "$program" | awk '$1 == "Type:" { print $2 }')
     [[ $elf_type == DYN ]] || fail "${program##*/} is not position-independent: type $elf_type"
     [[ $(readelf -d "$program" | grep -cE '\(FLAGS\).*BIND_NOW') -eq 1 ]] ||
@@ -148,7 +149,7 @@ for program in "$lbcv" "$records"; do
       fail "${program##*/} is not linked with -z relro"
     [[ $(readelf --dyn-syms -W "$program" | grep -c ' __stack_chk_fail') -ge 1 ]] ||
       fail "${program##*/} has no stack protector"
-    if [[ $program == "$lbcv" ]]; then
+    if [[ $program == "$lbcv" && $hardened == GNU ]]; then
       [[ $(readelf --dyn-syms -W "$program" | grep -cE ' __[a-z]+_chk@') -ge 1 ]] ||
         fail "lbcv calls none of the checked variants of -D_FORTIFY_SOURCE"
     fi
