@@ -2,13 +2,14 @@
 // digits: 1,234,567.
 #pragma once
 
-#include <cstdint>
+#include <concepts>
 #include <string>
 #include <string_view>
 
 namespace lbcv {
 
-inline std::string Grouped(std::int64_t number) {
+template <std::integral Number>
+std::string Grouped(Number number) {
   std::string digits = std::to_string(number);
   const std::size_t first = digits.front() == '-' ? 1 : 0;
   for (std::size_t at = digits.size(); at > first + 3; at -= 3) digits.insert(at - 3, ",");
@@ -16,7 +17,8 @@ inline std::string Grouped(std::int64_t number) {
 }
 
 // "1 label", "1,104 labels": the noun in the singular, an s added for the plural.
-inline std::string Counted(std::int64_t count, std::string_view noun) {
+template <std::integral Number>
+std::string Counted(Number count, std::string_view noun) {
   return Grouped(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "console/grouped_number.h"
 #include "console/pending_signal.h"
 #include "convert/record_layout.h"
 #include "make/make_run.h"
 #include "make/make_signals.h"
-#include "records/grouped_number.h"
 #include "records/layout_trial.h"
 #include "records/record_check.h"
 #include "records/record_reader.h"
@@ -238,10 +238,6 @@ class Output {
   std::string text_;
 };
 
-std::string Plural(std::int64_t count, std::string_view noun) {
-  return Grouped(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
-}
-
 // A text right-aligned in `width` columns.
 std::string RightAligned(std::string text, std::size_t width) {
   return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
@@ -250,7 +246,7 @@ std::string RightAligned(std::string text, std::size_t width) {
 // The summary of a sound file, in lines that fit a terminal of 80 columns.
 std::string Summary(std::int64_t records, const RecordLayout& layout) {
   const std::int64_t length = layout.RecordLength();
-  std::string text = Plural(records, "record") + " of " + Grouped(length) +
+  std::string text = Counted(records, "record") + " of " + Grouped(length) +
                      " bytes, MaxLineLength " + Grouped(layout.maxLineLength) + "\n" +
                      (layout.lineEnds ? "line ends: CR LF after each record (debug mode)\n"
                                       : "line ends: none\n") +
@@ -285,7 +281,7 @@ std::string LengthsFitting(const std::vector<LayoutTrial>& fitting) {
   std::string text = "more than one MaxLineLength fits every record:";
   for (const LayoutTrial& trial : fitting) {
     text += "\n  --length " + std::to_string(trial.layout.maxLineLength) + ": " +
-            Plural(trial.soundRecords, "record") + " of " + Grouped(trial.layout.RecordLength()) +
+            Counted(trial.soundRecords, "record") + " of " + Grouped(trial.layout.RecordLength()) +
             " bytes" + (trial.layout.lineEnds ? ", CR LF after each" : "");
   }
   return text + "\n  name the file's with --length";
@@ -293,7 +289,7 @@ std::string LengthsFitting(const std::vector<LayoutTrial>& fitting) {
 
 // The text of the message when `from` lies past the last of `held` records.
 std::string PastTheEnd(std::int64_t from, std::int64_t held) {
-  return "no record " + Grouped(from) + ": the file holds " + Plural(held, "record");
+  return "no record " + Grouped(from) + ": the file holds " + Counted(held, "record");
 }
 
 // check: every layout the first record allows is tried on every record, in

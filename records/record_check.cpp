@@ -6,7 +6,7 @@
 #include <string>
 
 #include "convert/record_layout.h"
-#include "records/grouped_number.h"
+#include "console/grouped_number.h"
 
 namespace lbcv::records {
 

@@ -4,7 +4,7 @@
 
 #include "console/blanks.h"
 #include "convert/record_layout.h"
-#include "records/grouped_number.h"
+#include "console/grouped_number.h"
 
 namespace lbcv::records {
 
