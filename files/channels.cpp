@@ -125,8 +125,8 @@ void ChannelTable::OpenForInput(std::string_view name, int channel) {
   }
   if (S_ISDIR(info.st_mode)) RaiseFailure(FailureCode::PathFileAccessError, {EISDIR, channel});
   outputs_[channel].reset();
-  inputs_[channel] =
-      std::make_unique<InputChannel>(system_, channel, std::move(file), info, blockSize_, pacing_);
+  inputs_[channel] = std::make_unique<InputChannel>(system_, channel, std::move(file), info,
+                                                    blockSize_, pacing_, lineEnds_);
 }
 
 void ChannelTable::OpenForOutput(std::string_view name, int channel) {
@@ -172,8 +172,8 @@ void ChannelTable::AdoptForInput(FileDescriptor file, int channel) {
   }
   if (S_ISDIR(info.st_mode)) RaiseFailure(FailureCode::PathFileAccessError, {EISDIR, channel});
   outputs_[channel].reset();
-  inputs_[channel] =
-      std::make_unique<InputChannel>(system_, channel, std::move(file), info, blockSize_, pacing_);
+  inputs_[channel] = std::make_unique<InputChannel>(system_, channel, std::move(file), info,
+                                                    blockSize_, pacing_, lineEnds_);
 }
 
 void ChannelTable::AdoptForOutput(FileDescriptor file, int channel) {
@@ -205,7 +205,20 @@ void ChannelTable::CloseChannel(int channel) {
   // be lost by closing it.
   inputs_[channel].reset();
   const std::unique_ptr<OutputChannel> output = std::move(outputs_[channel]);
-  if (output && output->IsOpen()) output->Close();
+  if (!output) return;
+  try {
+    if (output->IsOpen()) output->Close();
+  } catch (const RuntimeFailure&) {
+    closedOutputs_[channel] = output->Held();
+    throw;
+  }
+  closedOutputs_[channel] = output->Held();
+}
+
+std::optional<OutputHeld> ChannelTable::HeldByOutput(int channel) const {
+  if (channel < 1 || channel > kLastChannel) return std::nullopt;
+  if (const OutputChannel* output = outputs_[channel].get()) return output->Held();
+  return closedOutputs_[channel];
 }
 
 // Every channel is closed, whatever the first one met; a signal that cut a

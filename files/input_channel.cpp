@@ -33,7 +33,8 @@ void Keep(LineStore& store, std::size_t& length, const char* bytes, std::size_t 
 }  // namespace
 
 InputChannel::InputChannel(SystemCalls& system, int channel, FileDescriptor file,
-                           const struct stat& info, std::size_t blockSize, BlockReadPacing* pacing)
+                           const struct stat& info, std::size_t blockSize, BlockReadPacing* pacing,
+                           LineEnds lineEnds)
     : system_(system),
       channel_(channel),
       file_(std::move(file)),
@@ -41,6 +42,7 @@ InputChannel::InputChannel(SystemCalls& system, int channel, FileDescriptor file
       pacing_(pacing),
       buffer_(std::make_unique<char[]>(blockSize + kLinePadding)),
       capacity_(blockSize),
+      lineEnds_(lineEnds),
       length_(info.st_size) {}
 
 // Whether a character can be read: reads the next block when the buffer is used
@@ -106,18 +108,50 @@ std::size_t InputChannel::PlainLines(std::span<std::string_view> lines) {
       next = lineEnd + 2;
       if (++found == lines.size()) {
         if (next > end || next[-1] != '\n') return 0;
-        const auto bytes = static_cast<std::size_t>(next - first);
-        if (bytes > kLongestLine) {
-          for (std::string_view line : lines) {
-            if (line.size() > kLongestLine) return 0;
-          }
-        }
-        return bytes;
+        return PlainBytes(lines, first, next);
       }
     }
     if (strays != 0) return 0;
   }
   return 0;
+}
+
+// The same sweep where an LF alone ends a line: any CR, NUL or 26 ends the
+// plain lines, and lines ended by CR LF are read one by one.
+std::size_t InputChannel::PlainLinesEndedByLineFeed(std::span<std::string_view> lines) {
+  if (!moreData_ || lines.empty()) return 0;
+  const char* const first = buffer_.get() + position_;
+  const char* const end = buffer_.get() + count_;
+  const char* next = first;
+  std::size_t found = 0;
+  for (const char* block = first; block < end; block += 64) {
+    const std::uint64_t held =
+        end - block < 64 ? (std::uint64_t{1} << (end - block)) - 1 : ~std::uint64_t{0};
+    const LineByteMasks masks = ByteScan::LineBytesOf64(block);
+    std::uint64_t lineFeeds = masks.lineFeeds & held;
+    const std::uint64_t strays = (masks.others | masks.carriageReturns) & held;
+    if (strays != 0) lineFeeds &= (strays & (~strays + 1)) - 1;
+    while (lineFeeds != 0) {
+      const char* lineEnd = block + std::countr_zero(lineFeeds);
+      lineFeeds &= lineFeeds - 1;
+      lines[found] = {next, static_cast<std::size_t>(lineEnd - next)};
+      next = lineEnd + 1;
+      if (++found == lines.size()) return PlainBytes(lines, first, next);
+    }
+    if (strays != 0) return 0;
+  }
+  return 0;
+}
+
+std::size_t InputChannel::PlainBytes(std::span<const std::string_view> lines, const char* first,
+                                     const char* next) {
+  const auto bytes = static_cast<std::size_t>(next - first);
+  if (bytes > kLongestLine) {
+    for (std::string_view line : lines) {
+      if (line.size() > kLongestLine) return 0;
+    }
+  }
+  return bytes;
 }
 
 std::string_view InputChannel::ReadLine(LineStore& store) {
@@ -142,7 +176,9 @@ std::string_view InputChannel::ReadLine(LineStore& store) {
         return store.EndLine(length);
       case '\n':
         ++position_;
+        if (lineEnds_ == LineEnds::LineFeedToo) return store.EndLine(length);
         Keep(store, length, special, 1, channel_);
+        keptLineFeed_ = true;
         afterLineFeed = true;
         break;
       case '\r':
@@ -173,6 +209,7 @@ void InputChannel::Rewind() {
   count_ = 0;
   position_ = 0;
   moreData_ = true;
+  keptLineFeed_ = false;
 }
 
 // Nothing of an input file is lost by closing it: the descriptor goes, and the

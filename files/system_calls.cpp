@@ -70,30 +70,29 @@ bool IsFifo(int descriptor) {
 
 }  // namespace
 
-// Opened without waiting, so that no open blocks where a signal cannot end
-// it: a FIFO's writing end is opened again until a reader comes, its reading
-// end waits for a writer in poll. A FIFO stays non-blocking, its reads and
-// writes waiting in poll too; anything else is made blocking again.
+// Opened without waiting where that can be done, so that no open blocks where
+// a signal cannot end it: a FIFO's writing end is opened again until a reader
+// comes, and stays non-blocking, its writes waiting in poll. A FIFO's reading
+// end is opened as it is: its open returns as soon as a writer comes (poll
+// would not tell a writer that has written nothing yet), and a signal
+// interrupts it. Anything else is made blocking again.
 int SystemCalls::Open(const char* path, int flags, mode_t mode) {
   if ((flags & O_NONBLOCK) != 0) return Retrying([&] { return ::open(path, flags, mode); });
+  struct stat info {};
+  const bool fifo = ::stat(path, &info) == 0 && S_ISFIFO(info.st_mode);
+  if (fifo && (flags & O_ACCMODE) == O_RDONLY) {
+    if (PendingSignal() != 0) return -EINTR;
+    return UntilEndingSignal([&] { return ::open(path, flags, mode); });
+  }
   int descriptor = -1;
   for (;;) {
     descriptor = UntilEndingSignal([&] { return ::open(path, flags | O_NONBLOCK, mode); });
     if (descriptor >= 0) break;
-    struct stat info {};
-    const bool fifoWithoutReader = descriptor == -ENXIO && (flags & O_ACCMODE) == O_WRONLY &&
-                                   ::stat(path, &info) == 0 && S_ISFIFO(info.st_mode);
+    const bool fifoWithoutReader = descriptor == -ENXIO && fifo;
     if (!fifoWithoutReader) return descriptor;
     if (!PauseBeforeRetry()) return -EINTR;
   }
-  if (IsFifo(descriptor)) {
-    // On Linux a reading end that has had no writer yet polls as not ready.
-    if ((flags & O_ACCMODE) == O_RDONLY && !AwaitReady(descriptor, POLLIN)) {
-      ::close(descriptor);
-      return -EINTR;
-    }
-    return descriptor;
-  }
+  if (IsFifo(descriptor)) return descriptor;
   const int status = ::fcntl(descriptor, F_GETFL);
   if (status < 0 || ::fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK) < 0) {
     const int error = errno;

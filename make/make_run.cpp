@@ -23,7 +23,9 @@
 #include "console/display.h"
 #include "console/ending.h"
 #include "console/failure.h"
+#include "console/grouped_number.h"
 #include "console/keyboard.h"
+#include "console/progress_line.h"
 #include "convert/record_layout.h"
 #include "files/channels.h"
 #include "phases/autoset_scan.h"
@@ -66,17 +68,62 @@ class EmptyAnswers final : public Keyboard {
   void DiscardTypeAhead() override {}
 };
 
-// A number as the messages write it: 1,234,567.
-std::string Grouped(std::int64_t number) {
-  std::string digits = std::to_string(number);
-  const std::size_t first = digits.front() == '-' ? 1 : 0;
-  for (std::size_t at = digits.size(); at > first + 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
-}
+// The system calls of the run, each passed on; the bytes read are counted for
+// the progress line. All of them are the input's (the copy's, when it has
+// one): the output's thread only writes.
+class CountedReads final : public SystemCalls {
+ public:
+  explicit CountedReads(SystemCalls& system) : system_(system) {}
 
-std::string Counted(std::int64_t count, std::string_view noun) {
-  return Grouped(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
-}
+  int Open(const char* path, int flags, mode_t mode) override {
+    return system_.Open(path, flags, mode);
+  }
+  ssize_t Read(int descriptor, void* buffer, std::size_t count) override {
+    const ssize_t read = system_.Read(descriptor, buffer, count);
+    if (read > 0) bytesRead += read;
+    return read;
+  }
+  ssize_t Write(int descriptor, const void* buffer, std::size_t count) override {
+    return system_.Write(descriptor, buffer, count);
+  }
+  int Close(int descriptor) override { return system_.Close(descriptor); }
+  int Fstat(int descriptor, struct stat& info) override { return system_.Fstat(descriptor, info); }
+  int Stat(const char* path, struct stat& info) override { return system_.Stat(path, info); }
+  int Ftruncate(int descriptor, off_t length) override {
+    return system_.Ftruncate(descriptor, length);
+  }
+  off_t Lseek(int descriptor, off_t offset, int whence) override {
+    return system_.Lseek(descriptor, offset, whence);
+  }
+  int Statvfs(const char* path, struct statvfs& info) override {
+    return system_.Statvfs(path, info);
+  }
+  bool IsTerminal(int descriptor) override { return system_.IsTerminal(descriptor); }
+  const char* Environment(const char* name) override { return system_.Environment(name); }
+  int MakeTemporaryFile(char* pathTemplate, int flags) override {
+    return system_.MakeTemporaryFile(pathTemplate, flags);
+  }
+  int Unlink(const char* path) override { return system_.Unlink(path); }
+
+  // Set back at each stage of the progress line.
+  std::int64_t bytesRead = 0;
+
+ private:
+  SystemCalls& system_;
+};
+
+// The progress line goes to the error stream, among the messages.
+class ErrorStreamOutput final : public ProgressOutput {
+ public:
+  explicit ErrorStreamOutput(std::ostream& err) : err_(err) {}
+  void Write(std::string_view text) override {
+    err_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    err_.flush();
+  }
+
+ private:
+  std::ostream& err_;
+};
 
 // The place of an input line (from 1): "line 1,234 (label 155)".
 std::string LinePlace(std::int64_t line, std::int64_t label) {
@@ -102,7 +149,7 @@ struct Problem {
   std::string text;
 };
 
-class MakeRun {
+class MakeRun final : private BlockReadPacing {
  public:
   MakeRun(const MakeOptions& options, SystemCalls& system, std::ostream& err)
       : options_(options),
@@ -112,7 +159,8 @@ class MakeRun {
         channels_(system_),
         state_(console_, channels_),
         inputName_(options.input == "-" ? "standard input" : options.input),
-        outputName_(options.output == "-" ? "standard output" : options.output) {}
+        outputName_(options.output == "-" ? "standard output" : options.output),
+        progressOutput_(err) {}
 
   Ending Run();
 
@@ -122,6 +170,8 @@ class MakeRun {
   void CopyInput();
   FileDescriptor CopyToTemporaryFile(int from);
   void CheckStandardOutput();
+  Problem TerminalRefused() const;
+  void RefuseNamedTerminal();
   void OpenOutput();
   Problem InputProblem(const RuntimeFailure& failure) const {
     return {kStatusInputOutput, inputName_ + ": " + CauseText(failure)};
@@ -132,9 +182,19 @@ class MakeRun {
   Problem OverLongLineProblem(const OverLongLine& line) const;
   std::string Summary() const;
   void Tell(const Problem& problem) { err_ << kProgram << ": " << problem.text << "\n"; }
+  void TellHeld();
+  // A stage of the progress line begins: its bytes are counted from 0.
+  void BeginProgress(std::string_view stage, bool countLabels);
+  void ShowProgress();
+  // Before every block that the input channel reads: the console's pacing,
+  // which ends the run on a signal, then the progress line.
+  void BeforeBlockRead() override {
+    state_.ReadPacing.BeforeBlockRead();
+    ShowProgress();
+  }
 
   const MakeOptions& options_;
-  SystemCalls& system_;
+  CountedReads system_;
   std::ostream& err_;
   NoScreen screen_;
   EmptyAnswers answers_;
@@ -148,9 +208,16 @@ class MakeRun {
   struct stat input_ {};      // the input as named, for the same-file message
   int inputDescriptor_ = -1;  // what channel 1 reads: the input, or its copy
   bool copyNeeded_ = false;
+  ErrorStreamOutput progressOutput_;
+  std::optional<ProgressLine> progress_;  // drawn only while standard error is a terminal
+  bool countLabels_ = false;
 };
 
 Ending MakeRun::Run() {
+  if (!options_.quiet && system_.IsTerminal(STDERR_FILENO)) {
+    progress_.emplace(clock_, progressOutput_);
+    channels_.PaceReadsBy(this);
+  }
   std::optional<Problem> problem;
   int error = 0;  // the errno that ended the run, 0 for none
   try {
@@ -164,6 +231,8 @@ Ending MakeRun::Run() {
     problem = OverLongLineProblem(line);
   } catch (const SignalEnding&) {
   }
+  // Asked before the channels close: a line that kept an LF marks a Unix text file.
+  const bool unixText = !options_.lineFeeds && channels_.KeptLineFeed(kIn);
   // Whatever the ending, the records already composed are written: whole
   // records only, as the channel hands over none in part.
   std::optional<Problem> closing;
@@ -174,23 +243,32 @@ Ending MakeRun::Run() {
     if (error == 0) error = failure.cause.error;
   } catch (const SignalEnding&) {
   }
+  // Every ending starts its messages, or the shell its prompt, on a clean line.
+  if (progress_) progress_->Clear();
   if (const int signalNumber = PendingSignal(); signalNumber != 0) return {0, signalNumber};
   // The output's writes are made on the block writer's thread, which blocks
   // the SIGPIPE of a closed pipe: the run ends by it here, as a write of this
   // thread would have ended it.
   if (error == EPIPE && BrokenPipeEndsTheRun()) return {0, SIGPIPE};
   if (problem) Tell(*problem);
+  if (problem && problem->status == kStatusFaulty && unixText) {
+    err_ << kProgram << ": " << inputName_
+         << ": lines end in LF alone (a Unix text file): use --lf\n";
+  }
   if (closing) Tell(*closing);
+  // A closed pipe took bytes that nobody read: what it took says nothing.
+  if (error != EPIPE) TellHeld();
   if (problem || closing) {
     return {std::max(problem ? problem->status : 0, closing ? closing->status : 0), 0};
   }
-  if (options_.verbose) err_ << kProgram << ": " << Summary() << "\n";
+  if (options_.verbose) err_ << Summary();
   return {0, 0};
 }
 
 // lbcv's phases without its dialogs: the files named, the length given or
 // found by the autoset scan, and the conversion.
 void MakeRun::Convert() {
+  if (options_.lineFeeds) channels_.EndInputLinesAt(LineEnds::LineFeedToo);
   // Standard output is looked at before a file is opened, which would take
   // its number if it were closed.
   if (options_.output == "-") CheckStandardOutput();
@@ -198,13 +276,18 @@ void MakeRun::Convert() {
   // The output before the copy: it is refused as the input itself, and before
   // a long copy is made in vain.
   OpenOutput();
-  if (copyNeeded_) CopyInput();
+  if (copyNeeded_) {
+    BeginProgress("copying the input", false);
+    CopyInput();
+  }
   state_.DebugMode = options_.lineEnds;
   if (options_.length) {
     state_.MaxLineLength = *options_.length;
   } else {
+    BeginProgress("finding the longest line", false);
     ScanLineLengths(state_, nullptr);
   }
+  BeginProgress("", true);
   ConvertLabels(state_);
 }
 
@@ -262,6 +345,7 @@ FileDescriptor MakeRun::CopyToTemporaryFile(int from) {
   const auto block = std::make_unique<char[]>(kCopyBlock);
   while (true) {
     if (PendingSignal() != 0) throw SignalEnding{PendingSignal()};
+    ShowProgress();
     const ssize_t got = system_.Read(from, block.get(), kCopyBlock);
     if (got == 0) break;
     if (got < 0) {
@@ -288,11 +372,43 @@ FileDescriptor MakeRun::CopyToTemporaryFile(int from) {
   return copy;
 }
 
+void MakeRun::BeginProgress(std::string_view stage, bool countLabels) {
+  system_.bytesRead = 0;
+  countLabels_ = countLabels;
+  if (progress_) progress_->Start(stage);
+}
+
+void MakeRun::ShowProgress() {
+  if (!progress_) return;
+  // A pipe has no length to take a share of: its channel's length is 0.
+  progress_->Update({system_.bytesRead, channels_.ChannelLength(kIn),
+                     countLabels_ ? state_.LabelCount : -1, "label"});
+}
+
 void MakeRun::CheckStandardOutput() {
   struct stat info {};
   if (const int result = system_.Fstat(STDOUT_FILENO, info); result < 0) {
     throw Problem{kStatusInputOutput, outputName_ + ": " + std::strerror(-result)};
   }
+  if (system_.IsTerminal(STDOUT_FILENO)) throw TerminalRefused();
+}
+
+// Records are bytes for a tape, not text for the screen: as gzip does, make
+// writes none to a terminal.
+Problem MakeRun::TerminalRefused() const {
+  return {kStatusUsage, outputName_ + " is a terminal: records are not written to one"};
+}
+
+// A named output that is a terminal is looked at through a descriptor of its
+// own, opened without waiting and without becoming the controlling terminal.
+void MakeRun::RefuseNamedTerminal() {
+  struct stat info {};
+  if (system_.Stat(options_.output.c_str(), info) != 0 || !S_ISCHR(info.st_mode)) return;
+  const int descriptor =
+      system_.Open(options_.output.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
+  if (descriptor < 0) return;
+  const FileDescriptor device(system_, descriptor);
+  if (system_.IsTerminal(descriptor)) throw TerminalRefused();
 }
 
 void MakeRun::OpenOutput() {
@@ -300,7 +416,11 @@ void MakeRun::OpenOutput() {
     if (options_.output == "-") {
       channels_.AdoptForOutput(FileDescriptor(system_, STDOUT_FILENO), kOut);
     } else {
+      RefuseNamedTerminal();
       channels_.OpenForOutput(options_.output, kOut);
+      // Emptied now, as lbcv's dialog empties it by asking its length: a run
+      // that ends before its first record leaves no old output that looks new.
+      channels_.ChannelLength(kOut);
     }
   } catch (const RuntimeFailure& failure) {
     if (failure.code == FailureCode::FileAlreadyOpen) throw Problem{kStatusUsage, SameFileText()};
@@ -315,8 +435,9 @@ Problem MakeRun::ProblemOf(const RuntimeFailure& failure) const {
   const std::string& input = inputName_;
   if (failure.cause.channel == kIn) {
     if (code == FailureCode::InputPastEndOfFile) {
+      // The line that was not there is counted already.
       return {kStatusFaulty, input + ": ends inside label " + Grouped(state_.LabelCount) +
-                                 " (line " + Grouped(state_.InputLineCount) + ")"};
+                                 ", after line " + Grouped(state_.InputLineCount - 1)};
     }
     if (code == FailureCode::IllegalFunctionCall) {
       return {kStatusFaulty, input + ": " + LinePlace(state_.InputLineCount) + ": longer than " +
@@ -349,15 +470,38 @@ Problem MakeRun::InputOutputProblem(const RuntimeFailure& failure) const {
   return {kStatusInputOutput, outputName_ + ": write error: " + CauseText(failure)};
 }
 
-// The output refused as the input, or as the file that standard input holds.
+// The output refused as the input, or as the file that standard input or
+// standard output holds.
 std::string MakeRun::SameFileText() {
   struct stat output {};
   const int result = options_.output == "-" ? system_.Fstat(STDOUT_FILENO, output)
                                             : system_.Stat(options_.output.c_str(), output);
-  if (result == 0 && FileIdentity::Of(output) != FileIdentity::Of(input_)) {
-    return "standard input and " + outputName_ + " are the same file";
+  const std::string same = " and " + outputName_ + " are the same file";
+  if (result != 0 || FileIdentity::Of(output) == FileIdentity::Of(input_)) {
+    return inputName_ + same;
   }
-  return inputName_ + " and " + outputName_ + " are the same file";
+  struct stat standardInput {};
+  if (system_.Fstat(STDIN_FILENO, standardInput) == 0 &&
+      FileIdentity::Of(output) == FileIdentity::Of(standardInput)) {
+    return "standard input" + same;
+  }
+  return "standard output" + same + ": - names standard output";
+}
+
+// After a failed write: what the output holds, and a cut back that failed.
+void MakeRun::TellHeld() {
+  const std::optional<OutputHeld> held = channels_.HeldByOutput(kOut);
+  if (!held || !held->writeFailed) return;
+  if (held->cutBackError != 0) {
+    err_ << kProgram << ": " << outputName_
+         << ": cannot be cut back to its last whole record: " << std::strerror(held->cutBackError)
+         << "\n";
+  }
+  err_ << kProgram << ": " << outputName_ << ": " << (held->stream ? "took " : "holds ")
+       << Counted(held->pieces, "whole record");
+  if (held->before > 0) err_ << " after the " << Counted(held->before, "byte") << " it held before";
+  if (held->cutBytes > 0) err_ << ", then " << Counted(held->cutBytes, "byte") << " of a cut one";
+  err_ << "\n";
 }
 
 Problem MakeRun::OverLongLineProblem(const OverLongLine& line) const {
@@ -369,17 +513,25 @@ Problem MakeRun::OverLongLineProblem(const OverLongLine& line) const {
 }
 
 // The labels converted and the tape block advice's sizes: the record size, and
-// the blocks of 2 to 13 records.
+// the blocks of 2 to 13 records, in lines of at most 80 columns.
 std::string MakeRun::Summary() const {
+  static constexpr std::size_t kColumns = 80;
   const std::int64_t labels = state_.LabelCount - (state_.EndOfLabels ? 1 : 0);
   const std::int64_t size = state_.RecordSize;
-  std::string text = inputName_ + ": " + Counted(labels, "label") + ", record size " +
-                     Grouped(size) + ", recommended block size " + Grouped(size) +
-                     ", blocks of 2 to 13 records:";
+  std::string text = std::string(kProgram) + ": " + inputName_ + ": " + Counted(labels, "label") +
+                     ", record size " + Grouped(size) + "\n  recommended block size " +
+                     Grouped(size) + "; blocks of 2 to 13 records:\n ";
+  std::size_t column = 1;
   for (std::int64_t multiple = 2; multiple <= 13; ++multiple) {
-    text += " " + Grouped(multiple * size);
+    const std::string block = Grouped(multiple * size);
+    if (column + 1 + block.size() > kColumns) {
+      text += "\n ";
+      column = 1;
+    }
+    text += " " + block;
+    column += 1 + block.size();
   }
-  return text;
+  return text + "\n";
 }
 
 }  // namespace

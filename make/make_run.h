@@ -20,6 +20,8 @@ struct MakeOptions {
   bool verbose = false;      // a summary line on the error stream at the end
   std::string input = "-";   // "-" is standard input
   std::string output = "-";  // "-" is standard output
+  bool lineFeeds = false;    // an LF alone ends an input line too (Unix text files)
+  bool quiet = false;        // no progress line, even at a terminal
 };
 
 // Converts the input into the output; problems go to `err` in the GNU form,

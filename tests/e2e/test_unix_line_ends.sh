@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A label print file with Unix line ends (LF alone): lbcv reads it as one long
-# line and stops as the README says, and the README's conversions to CR LF ends,
+# line and stops as the README says, make stops and names --lf, make --lf gives
+# lbcv's records of the CR LF file, and the README's conversions to CR LF ends,
 # run as the README writes them, give the fixture back and lbcv's records of it.
 set -u
 . "$(dirname "$0")/lib.sh"
@@ -40,6 +41,15 @@ expect_contains "$(cat long.txt)" "Illegal function call in line No line number"
 status=0
 "$LBCV_RECORDS" make --length 30 unix.prn make.dat 2>make.err || status=$?
 expect_eq 1 "$status" "make on a Unix file without --lf: status"
+expect_eq "lbcv-records: unix.prn: lines end in LF alone (a Unix text file): use --lf" \
+  "$(tail -n 1 make.err)" "make on a Unix file without --lf names --lf"
+# --lf: lbcv's own records of the CR LF file, byte for byte, from a name and from a pipe.
+"$LBCV_RECORDS" make --lf --length 30 unix.prn lf.dat || fail "make --lf --length 30 failed"
+cmp -s lf.dat "$data/small-30.dat" || fail "make --lf: the records differ from lbcv's"
+"$LBCV_RECORDS" make --lf --length auto <unix.prn >lf-auto.dat || fail "make --lf --length auto failed"
+run_lbcv crlf "$data/small.prn" crlf-auto.dat A ''
+expect_eq 0 "$STATUS" "lbcv with autoset on the CR LF file: status"
+cmp -s lf-auto.dat crlf-auto.dat || fail "make --lf --length auto: the records differ from lbcv's"
 
 # convert COMMAND-PREFIX: the README's line that begins so, run as written.
 convert() {
