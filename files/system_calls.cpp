@@ -46,6 +46,22 @@ bool AwaitReady(int descriptor, short events) {
   return PendingSignal() == 0;
 }
 
+// Waits until a read of `descriptor` cannot block: data there, its end, or
+// a file, which is always ready. Looked at beside the wake pipe, so that a
+// signal noted just before the wait still ends it; once one is noted, a read
+// that would wait is not made (false) and one that would not still is.
+bool AwaitReadable(int descriptor) {
+  for (;;) {
+    const bool ending = PendingSignal() != 0;
+    std::array<pollfd, 2> waits{{{descriptor, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}}};
+    const nfds_t watched = !ending && waits[1].fd >= 0 ? 2 : 1;
+    const int ready = poll(waits.data(), watched, ending ? 0 : kLookAgainMilliseconds);
+    if (ready < 0 && errno != EINTR) return true;  // the read tells what is wrong
+    if (ready > 0 && waits[0].revents != 0) return true;
+    if (ending) return false;
+  }
+}
+
 // Sleeps before an open is tried again; false once an ending signal is noted.
 bool PauseBeforeRetry() {
   pollfd wake{SignalWakeDescriptor(), POLLIN, 0};
@@ -104,9 +120,9 @@ int SystemCalls::Open(const char* path, int flags, mode_t mode) {
 
 ssize_t SystemCalls::Read(int descriptor, void* buffer, std::size_t count) {
   for (;;) {
+    if (!AwaitReadable(descriptor)) return -EINTR;
     const ssize_t got = UntilEndingSignal([&] { return ::read(descriptor, buffer, count); });
     if (got != -EAGAIN) return got;
-    if (!AwaitReady(descriptor, POLLIN)) return -EINTR;
   }
 }
 

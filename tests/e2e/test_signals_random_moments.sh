@@ -35,9 +35,9 @@ for run in $(seq 1 30); do
     kill -KILL "$pid" 2>/dev/null
   fi
   wait "$pid" 2>/dev/null
-  size=$(stat -c %s out.dat)
+  size=$(stat -c %s out.dat 2>/dev/null || echo 0) # no file when the end came before its open
   ((size % 288 == 0)) || fail "run $run: SIGKILL left $size bytes, not whole records of 288"
-  cmp -s -n "$size" out.dat reference.dat || fail "run $run: the records differ from the undisturbed run's"
+  [ "$size" = 0 ] || cmp -s -n "$size" out.dat reference.dat || fail "run $run: the records differ from the undisturbed run's"
   ((size < complete)) && cut_short=$((cut_short + 1))
 done
 ((cut_short >= 5)) || fail "only $cut_short of 30 runs were killed before the end: the moments missed the run"
@@ -52,7 +52,7 @@ for run in $(seq 1 20); do
   kill -TERM "$pid" 2>/dev/null && sleep 0.00$((RANDOM % 10)) && kill -TERM "$pid" 2>/dev/null
   wait "$pid"
   status=$?
-  size=$(stat -c %s out.dat)
+  size=$(stat -c %s out.dat 2>/dev/null || echo 0) # no file when the end came before its open
   if [ "$status" = 143 ]; then
     ended=$((ended + 1))
     expect_eq "" "$(cat err.txt)" "run $run, two SIGTERMs: standard error"
@@ -60,7 +60,7 @@ for run in $(seq 1 20); do
     expect_eq 0 "$status" "run $run, two SIGTERMs: exit status (0 when they came after the end)"
   fi
   ((size % 288 == 0)) || fail "run $run, two SIGTERMs: $size bytes, not whole records of 288"
-  cmp -s -n "$size" out.dat reference.dat || fail "run $run, two SIGTERMs: the records differ"
+  [ "$size" = 0 ] || cmp -s -n "$size" out.dat reference.dat || fail "run $run, two SIGTERMs: the records differ"
 done
 ((ended >= 5)) || fail "only $ended of 20 runs were ended by SIGTERM: the moments missed the run"
 echo "two SIGTERMs at random moments: $ended of 20 runs ended by them, all whole records"
