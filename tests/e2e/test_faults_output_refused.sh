@@ -40,6 +40,10 @@ refused hard-link 55 "File already open" hard.prn
 refused dot-slash 55 "File already open" ./in.prn
 refused absolute-path 55 "File already open" "$area/in.prn"
 refused through-directory 55 "File already open" outdir/../in.prn
+# The ends of lbcv's own signal pipe: with descriptors 3 and 4 closed at the
+# start, the pipe takes them.
+refused own-signal-pipe-read 55 "File already open" /proc/self/fd/3 3>&- 4>&-
+refused own-signal-pipe-write 55 "File already open" /proc/self/fd/4 3>&- 4>&-
 [ -e locked/out.dat ] && fail "a file was made in the read-only directory"
 [ -e nodir ] && fail "the missing directory was made"
 
