@@ -50,6 +50,12 @@ bool WriteAll(int fd, std::string_view bytes) {
       flags = fcntl(fd, F_GETFL);
       if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     }
+    // Room first, beside the wake pipe: a signal that comes while the
+    // terminal takes nothing ends the wait, not only one that comes during a write.
+    if (!AwaitRoom(fd)) {
+      whole = false;
+      break;
+    }
     const ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));

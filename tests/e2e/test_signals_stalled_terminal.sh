@@ -1,7 +1,7 @@
 # A terminal that stops reading (a stalled ssh) does not hold off an ending
 # signal. lbcv runs on a pseudo-terminal whose other side is read until the
 # first prompt shows, then no more; resizes make it draw whole screens until
-# its write waits for room. It is shown to wait there; SIGTERM then ends it
+# the terminal holds all it can take and lbcv waits for room. It is shown to wait there; SIGTERM then ends it
 # within a second, by that signal, with the terminal's modes as they were.
 . "$(dirname "$0")/lib.sh"
 cd "$E2E_WORK" || exit 1
@@ -13,10 +13,6 @@ master, slave = os.openpty()
 
 def size(rows, columns):
     fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
-
-def wchan(pid):
-    with open(f"/proc/{pid}/wchan") as f:
-        return f.read()
 
 def fail(message):
     print(f"FAIL: {message}", file=sys.stderr)
@@ -36,20 +32,30 @@ while b"Input File:" not in shown:
         fail("no first prompt")
     shown += os.read(master, 65536)
 
-# From here on nobody reads: each resize is a whole screen drawn.
+# From here on nobody reads: each resize is a whole screen drawn, until the
+# terminal holds all it can take, and grows no more however often lbcv is
+# asked to draw.
+def waiting_bytes():
+    return struct.unpack("i", fcntl.ioctl(master, termios.FIONREAD, b"\0\0\0\0"))[0]
+
 deadline = time.monotonic() + 20
 resizes = 0
-while "wait_woken" not in wchan(program.pid) and "n_tty_write" not in wchan(program.pid):
+held = -1
+unchanged = 0
+while unchanged < 10:
     if time.monotonic() > deadline:
-        fail(f"lbcv never waited to write, after {resizes} resizes ({wchan(program.pid)})")
+        fail(f"the terminal never filled, after {resizes} resizes")
     size(25, 80) if resizes % 2 else size(30, 100)
     resizes += 1
-    time.sleep(0.02)
+    time.sleep(0.05)
+    now = waiting_bytes()
+    unchanged = unchanged + 1 if now == held and now > 0 else 0
+    held = now
 time.sleep(2)
 if program.poll() is not None:
     fail(f"lbcv ended while its terminal did not read (status {program.returncode})")
-if "wait_woken" not in wchan(program.pid) and "n_tty_write" not in wchan(program.pid):
-    fail(f"lbcv no longer waits to write ({wchan(program.pid)})")
+if waiting_bytes() != held:
+    fail("the terminal took more: it was not full")
 
 start = time.monotonic()
 program.send_signal(signal.SIGTERM)
