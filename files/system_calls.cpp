@@ -2,9 +2,11 @@
 #include "files/system_calls.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -58,6 +60,22 @@ off_t SystemCalls::Lseek(int descriptor, off_t offset, int whence) {
 
 int SystemCalls::Statvfs(const char* path, struct statvfs& info) {
   return Retrying([&] { return ::statvfs(path, &info); });
+}
+
+int SystemCalls::Rename(const char* from, const char* to) {
+  return Retrying([&] { return ::rename(from, to); });
+}
+
+int SystemCalls::Unlink(const char* path) {
+  return Retrying([&] { return ::unlink(path); });
+}
+
+int SystemCalls::Fsync(int descriptor) {
+  return Retrying([&] { return ::fsync(descriptor); });
+}
+
+int SystemCalls::Ioctl(int descriptor, unsigned long request, void* argument) {
+  return Retrying([&] { return ::ioctl(descriptor, request, argument); });
 }
 
 bool SystemCalls::IsTerminal(int descriptor) {

@@ -12,11 +12,14 @@
 
 #include "console/pending_signal.h"
 #include "convert/record_layout.h"
+#include "lbcv_records/tape_arguments.h"
 #include "make/make_run.h"
 #include "make/make_signals.h"
 #include "records/record_check.h"
 #include "records/record_reader.h"
+#include "records/record_scan.h"
 #include "records/record_text.h"
+#include "tape_commands/tape_run.h"
 
 namespace lbcv::records {
 
@@ -31,6 +34,7 @@ constexpr std::string_view kUsage =
     "  or:  lbcv-records show FILE [--from N] [--count K] [--length L]\n"
     "  or:  lbcv-records csv FILE [--length L]\n"
     "  or:  lbcv-records make --length L|auto [--line-ends] [--verbose] [INPUT [OUTPUT]]\n"
+    "  or:  lbcv-records tape [OPTIONS] -o IMAGE RECORDS...\n"
     "Check and read a label record file, as lbcv writes it, before it goes to tape;\n"
     "or make one from a label print file, as lbcv makes it, in a pipeline.\n"
     "\n"
@@ -43,6 +47,9 @@ constexpr std::string_view kUsage =
     "  make    convert the label print file INPUT into the label record file\n"
     "          OUTPUT, byte for byte as lbcv does with the same line length;\n"
     "          INPUT and OUTPUT are standard input and output when omitted or -\n"
+    "  tape    write the record files RECORDS, one data set each, onto a tape\n"
+    "          image IMAGE (AWSTAPE, or HET when its name ends in .het) or a\n"
+    "          tape drive, labelled and in EBCDIC as a mainframe reads them\n"
     "\n"
     "  --length L  the records' MaxLineLength (0 to 4089); without it, L is found\n"
     "              from the group separators of the first record; make needs it,\n"
@@ -52,6 +59,25 @@ constexpr std::string_view kUsage =
     "  --line-ends (make) CR LF after every record, as lbcv's debug mode writes\n"
     "  --verbose   (make) a summary line on standard error: labels, record size,\n"
     "              tape block sizes\n"
+    "\n"
+    "tape's options:\n"
+    "  -o, --output IMAGE       the image or tape device (required)\n"
+    "  --records-per-block K    K records a block (default 1)\n"
+    "  --block-size B           B bytes a block, a multiple of the record size;\n"
+    "                           a block holds at most 65,535 bytes\n"
+    "  --labels ibm|ansi|none   IBM standard labels in EBCDIC (default), ANSI\n"
+    "                           labels in ASCII, or none\n"
+    "  --code ebcdic|ascii      the data's code; ebcdic is code page 037 (default\n"
+    "                           with ibm labels, ascii otherwise)\n"
+    "  --volume SERIAL          the volume serial, 1 to 6 of A-Z, 0-9 (LABELS)\n"
+    "  --owner NAME             VOL1's owner, up to 10 label characters\n"
+    "  --data-set NAME          once per record file, in order: its data set name\n"
+    "                           (default: the file's name, upper-cased)\n"
+    "  --date YYYY-MM-DD        the creation date (SOURCE_DATE_EPOCH, else today)\n"
+    "  --compress zlib|bzip2|none  HET's compression (default zlib)\n"
+    "  --chunk-size N           4,096 to 65,535 bytes an image chunk (65,535)\n"
+    "  --verbose                a line for each data set on standard error\n"
+    "\n"
     "  --help      display this help and exit\n"
     "  --version   output version information and exit\n"
     "\n"
@@ -60,7 +86,8 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 if the file is sound, 1 if it is faulty or cannot be read,\n"
     "2 if the command line is wrong. make: 0 converted, 1 the input cannot be\n"
-    "converted, 2 a wrong command line, 3 an input or output error.\n"
+    "converted, 2 a wrong command line, 3 an input or output error; tape as make,\n"
+    "1 meaning a file that is not a label record file.\n"
     "\n"
     "Full documentation: man lbcv-records\n";
 
@@ -73,11 +100,6 @@ struct Options {
   std::int64_t from = 1;
   std::optional<std::int64_t> count;
   make::MakeOptions make;
-};
-
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 // A whole number written in decimal digits only, within [low, high].
@@ -232,42 +254,13 @@ std::string Summary(std::int64_t records, const RecordLayout& layout) {
   return text;
 }
 
-// Streams the file: `onRecord(record, number, offset)` for every sound record
-// from `options.from` on, at most `limit` of them; records past the limit are
-// not looked at. Returns the exit status; the fault or problem goes to
-// `report` with the file name in front.
+// The file of `options` through ScanRecords.
 template <typename OnRecord>
 int ForEachRecord(const Options& options, SystemCalls& system, std::optional<std::int64_t> limit,
                   RecordLayout& layout, bool& empty, std::ostream& report,
                   std::string_view reportPrefix, OnRecord onRecord) {
-  RecordReader reader(options.file, system);
-  const std::string_view start = reader.Peek(LayoutProbeLength());
-  empty = start.empty();
-  if (empty) return kStatusOk;
-  const LayoutGuess guess = DetectLayout(start, reader.Size(), options.length);
-  if (!guess.layout) {
-    report << reportPrefix << options.file << ": " << guess.problem << "\n";
-    return kStatusFaulty;
-  }
-  layout = *guess.layout;
-  const auto stride = static_cast<std::uint64_t>(layout.Stride());
-  const auto skipped = static_cast<std::uint64_t>(options.from - 1);
-  if (skipped > std::numeric_limits<std::uint64_t>::max() / stride) return kStatusOk;
-  reader.Skip(skipped * stride);
-  std::int64_t number = options.from - 1;
-  for (std::int64_t visited = 0; !limit || visited < *limit; ++visited) {
-    const std::string_view record = reader.Peek(static_cast<std::size_t>(stride));
-    if (record.empty()) break;
-    ++number;
-    if (const auto fault = FindRecordFault(record, number, layout)) {
-      report << reportPrefix << options.file << ": record " << number << " at byte "
-             << reader.Offset() << ": " << *fault << "\n";
-      return kStatusFaulty;
-    }
-    onRecord(record, number, reader.Offset());
-    reader.Skip(record.size());
-  }
-  return kStatusOk;
+  const ScanRequest request{options.file, options.length, options.from, limit};
+  return ScanRecords(request, system, layout, empty, report, reportPrefix, onRecord);
 }
 
 int RunCommand(const Options& options, SystemCalls& system, std::ostream& out, std::ostream& err) {
@@ -339,6 +332,20 @@ int RunRecords(std::span<const std::string_view> args, std::ostream& out, std::o
       out << kProgram << " " << LBCV_VERSION << "\n";
       return out.flush() ? kStatusOk : kStatusFaulty;
     }
+  }
+  if (!args.empty() && args[0] == "tape") {
+    tape::TapeOptions tapeOptions;
+    try {
+      tapeOptions = ParseTapeArguments(args.subspan(1));
+    } catch (const UsageError& error) {
+      err << kProgram << ": " << error.what() << "\n"
+          << "Try '" << kProgram << " --help' for more information.\n";
+      return kStatusUsage;
+    }
+    make::InstallMakeSignalHandlers();
+    const make::MakeEnding ending = tape::RunTape(tapeOptions, system, err);
+    if (ending.signalNumber != 0) EndBySignal(ending.signalNumber);
+    return ending.exitStatus;
   }
   Options options;
   try {

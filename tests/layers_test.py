@@ -19,11 +19,16 @@ LAYERS = {
     "terminal": ["console"],
     "files": ["bytes", "console"],
     "convert": ["bytes", "console"],
+    "tape": [],
     "phases": ["bytes", "console", "files", "convert"],
     "driver": ["bytes", "console", "terminal", "files", "convert", "phases"],
     "records": ["bytes", "console", "files", "convert", "phases"],
     "make": ["bytes", "console", "files", "convert", "phases", "records"],
-    "lbcv_records": ["bytes", "console", "files", "convert", "phases", "records", "make"],
+    "tape_image": ["bytes", "console", "files", "tape"],
+    "tape_commands": ["bytes", "console", "files", "convert", "phases", "records", "make", "tape",
+                      "tape_image"],
+    "lbcv_records": ["bytes", "console", "files", "convert", "phases", "records", "make", "tape",
+                     "tape_image", "tape_commands"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
