@@ -107,4 +107,43 @@ prlimit --fsize=20000 -- "$records" tape -o full.aws customers.dat 2>full.err ||
 [ "$status" = 3 ] || fail "a full disk: status $status ($(cat full.err))"
 grep -qF "lbcv-records: full.aws: write error: File too large" full.err || fail "$(cat full.err)"
 [ -z "$(ls full.aws* 2>/dev/null)" ] || fail "a full disk left $(ls full.aws*)"
+# 6. HET: hetupd -d gives the AWS image of the same options byte for byte, and
+# hetmap lists the data sets; compressed blocks make the image smaller.
+"$records" tape --records-per-block 20 -o same.aws customers.dat prospects.dat
+for method in zlib bzip2 none; do
+  "$records" tape --records-per-block 20 --compress $method -o $method.het customers.dat prospects.dat
+  cp $method.het in.het
+  rm -f out.het
+  hetupd -d in.het out.het >hetupd.txt 2>&1 || true
+  cmp -s out.het same.aws || fail "hetupd -d of $method.het is not same.aws: $(cat hetupd.txt)"
+  cp $method.het map.het
+  hetmap -a map.het >hetmap.txt 2>&1 || true
+  for want in "Dataset ID          : 'CUSTOMER         '" "Blocks              : 25" \
+              "Dataset ID          : 'PROSPECT         '" "Blocks              : 2"; do
+    grep -qF -- "$want" hetmap.txt || fail "hetmap of $method.het lacks [$want]"
+  done
+done
+[ "$(stat -c %s zlib.het)" -lt "$(stat -c %s same.aws)" ] || fail "zlib made nothing smaller"
+[ "$(stat -c %s bzip2.het)" -lt "$(stat -c %s same.aws)" ] || fail "bzip2 made nothing smaller"
+cmp -s none.het same.aws || fail "an uncompressed HET image is not the AWS image"
+
+# 7. Chunks of 4,096 bytes: what hetupd -s (AWSTAPE's own 4,096) makes of the image.
+"$records" tape --records-per-block 20 --chunk-size 4096 -o chunked.aws customers.dat prospects.dat
+cp same.aws in.het
+rm -f out.het
+hetupd -s in.het out.het >hetupd.txt 2>&1 || true
+cmp -s out.het chunked.aws || fail "--chunk-size 4096 is not what hetupd -s writes"
+
+# 8. The data's code apart from the labels', names, and dates.
+"$records" tape --code ascii -o ibm-ascii.aws customers.dat
+expect_data ibm-ascii.aws 1 customers.dat latin-1
+"$records" tape --labels ansi --code ebcdic -o ansi-ebcdic.aws customers.dat
+expect_data ansi-ebcdic.aws 1 customers.dat cp037
+"$records" tape --date 2024-02-29 --data-set PROD.MAILING.CUSTOMER --data-set Z1 \
+  -o named.aws customers.dat prospects.dat
+SOURCE_DATE_EPOCH=not-a-number "$records" tape -o named.aws customers.dat 2>epoch.err && fail "a bad SOURCE_DATE_EPOCH was taken"
+cp named.aws map.aws
+tapemap map.aws >tapemap.txt 2>&1 || true
+grep -qF "HDR1.MAILING.CUSTOMERLABELS00010001      024060" tapemap.txt || fail "named: $(cat tapemap.txt)"
+grep -qF "HDR1Z1               LABELS00010002      024060" tapemap.txt || fail "named: $(cat tapemap.txt)"
 echo "tape images: all passed"
