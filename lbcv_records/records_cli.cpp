@@ -19,6 +19,7 @@
 #include "records/record_reader.h"
 #include "records/record_scan.h"
 #include "records/record_text.h"
+#include "tape_commands/tape_reading.h"
 #include "tape_commands/tape_run.h"
 
 namespace lbcv::records {
@@ -35,6 +36,8 @@ constexpr std::string_view kUsage =
     "  or:  lbcv-records csv FILE [--length L]\n"
     "  or:  lbcv-records make --length L|auto [--line-ends] [--verbose] [INPUT [OUTPUT]]\n"
     "  or:  lbcv-records tape [OPTIONS] -o IMAGE RECORDS...\n"
+    "  or:  lbcv-records tape-list IMAGE\n"
+    "  or:  lbcv-records tape-get [--data-set N] IMAGE [OUTPUT]\n"
     "Check and read a label record file, as lbcv writes it, before it goes to tape;\n"
     "or make one from a label print file, as lbcv makes it, in a pipeline.\n"
     "\n"
@@ -50,6 +53,10 @@ constexpr std::string_view kUsage =
     "  tape    write the record files RECORDS, one data set each, onto a tape\n"
     "          image IMAGE (AWSTAPE, or HET when its name ends in .het) or a\n"
     "          tape drive, labelled and in EBCDIC as a mainframe reads them\n"
+    "  tape-list  list the volume and its data sets: name, record format and\n"
+    "          length, block size, records, blocks, creation date, code\n"
+    "  tape-get   write data set N (1 by default) of IMAGE back as a record file\n"
+    "          to OUTPUT (standard output when omitted or -)\n"
     "\n"
     "  --length L  the records' MaxLineLength (0 to 4089); without it, L is found\n"
     "              from the group separators of the first record; make needs it,\n"
@@ -346,6 +353,22 @@ int RunRecords(std::span<const std::string_view> args, std::ostream& out, std::o
     const make::MakeEnding ending = tape::RunTape(tapeOptions, system, err);
     if (ending.signalNumber != 0) EndBySignal(ending.signalNumber);
     return ending.exitStatus;
+  }
+  if (!args.empty() && (args[0] == "tape-list" || args[0] == "tape-get")) {
+    try {
+      if (args[0] == "tape-list") {
+        if (args.size() != 2 || args[1].starts_with("-")) {
+          throw UsageError("tape-list wants one IMAGE");
+        }
+        return tape::RunTapeList(std::string(args[1]), system, out, err);
+      }
+      const TapeGetArguments parsed = ParseTapeGetArguments(args.subspan(1));
+      return tape::RunTapeGet(parsed.image, parsed.dataSet, parsed.output, system, err);
+    } catch (const UsageError& error) {
+      err << kProgram << ": " << error.what() << "\n"
+          << "Try '" << kProgram << " --help' for more information.\n";
+      return kStatusUsage;
+    }
   }
   Options options;
   try {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tape/aws_chunks.h"
 #include "tape/data_set_name.h"
@@ -155,6 +156,36 @@ TapeOptions ParseTapeArguments(std::span<const std::string_view> args) {
                      " record files: give it once for each, or not at all");
   }
   return options;
+}
+
+TapeGetArguments ParseTapeGetArguments(std::span<const std::string_view> args) {
+  TapeGetArguments parsed;
+  std::vector<std::string> operands;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && (arg == "--data-set" || arg.starts_with("--data-set="))) {
+      std::string_view value;
+      if (arg == "--data-set") {
+        if (i + 1 == args.size()) throw UsageError("option --data-set wants a value");
+        value = args[++i];
+      } else {
+        value = arg.substr(std::string_view("--data-set=").size());
+      }
+      parsed.dataSet = Number("--data-set", value, 1, 9999);
+    } else if (!optionsEnded && arg.size() >= 2 && arg[0] == '-') {
+      throw UsageError("unknown option '" + std::string(arg) + "' for tape-get");
+    } else {
+      if (operands.size() == 2) throw UsageError("extra operand '" + std::string(arg) + "'");
+      operands.emplace_back(arg);
+    }
+  }
+  if (operands.empty()) throw UsageError("tape-get wants IMAGE");
+  parsed.image = operands[0];
+  if (operands.size() == 2) parsed.output = operands[1];
+  return parsed;
 }
 
 }  // namespace lbcv::records
