@@ -141,7 +141,8 @@ bool IsFlag(Command command, std::string_view name) {
 }
 
 Options ParseArguments(std::span<const std::string_view> args) {
-  if (args.empty()) throw UsageError("missing command: check, show, csv or make");
+  if (args.empty())
+    throw UsageError("missing command: check, show, csv, make, tape, tape-list or tape-get");
   Options options;
   const std::string_view command = args[0];
   if (command == "check") {
@@ -154,7 +155,7 @@ Options ParseArguments(std::span<const std::string_view> args) {
     options.command = Command::kMake;
   } else {
     throw UsageError("unknown command '" + std::string(command) +
-                     "': use check, show, csv or make");
+                     "': use check, show, csv, make, tape, tape-list or tape-get");
   }
   const bool make = options.command == Command::kMake;
   std::vector<std::string> files;
