@@ -4,6 +4,8 @@
 #include "tape/code_page_037.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace lbcv::tape {
 
@@ -57,6 +59,29 @@ std::string ToEbcdic(std::string_view text) {
   std::string bytes(text);
   ToEbcdicInPlace(std::span<char>(bytes));
   return bytes;
+}
+
+// The records' lines are padded with blanks: eight of them at a time are
+// one compare and one store.
+void CopyToEbcdic(std::string_view text, char* out) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020;
+  constexpr std::uint64_t kEbcdicBlanks = 0x4040404040404040;
+  const char* in = text.data();
+  const char* const end = in + text.size();
+  while (end - in >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, in, sizeof word);
+    if (word == kBlanks) {
+      std::memcpy(out, &kEbcdicBlanks, sizeof kEbcdicBlanks);
+    } else {
+      for (int i = 0; i < 8; ++i) {
+        out[i] = static_cast<char>(kToEbcdic[static_cast<unsigned char>(in[i])]);
+      }
+    }
+    in += 8;
+    out += 8;
+  }
+  while (in < end) *out++ = static_cast<char>(kToEbcdic[static_cast<unsigned char>(*in++)]);
 }
 
 std::string FromEbcdic(std::string_view bytes) {

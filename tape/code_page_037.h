@@ -12,5 +12,8 @@ void ToEbcdicInPlace(std::span<char> bytes);
 void FromEbcdicInPlace(std::span<char> bytes);
 std::string ToEbcdic(std::string_view text);
 std::string FromEbcdic(std::string_view bytes);
+// Writes `text` in EBCDIC at `out` (text.size() bytes): one pass, for the
+// data of a volume.
+void CopyToEbcdic(std::string_view text, char* out);
 
 }  // namespace lbcv::tape

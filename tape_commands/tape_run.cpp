@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/ending.h"
 #include "console/pending_signal.h"
@@ -82,8 +83,9 @@ class TapeRun {
   FileDescriptor file_;
   std::string temporary_;  // the image while it is written; empty for a device
   std::unique_ptr<TapeOutput> output_;
-  std::string reading_;  // the record file being read
-  std::string block_;
+  std::string reading_;      // the record file being read
+  std::vector<char> block_;  // the block being filled, of the block length
+  std::size_t filled_ = 0;
   std::int64_t blocks_ = 0;
 };
 
@@ -199,10 +201,9 @@ void TapeRun::Label(const std::string& text) {
 }
 
 void TapeRun::EndBlock() {
-  if (block_.empty()) return;
-  if (options_.Code() == DataCode::kEbcdic) ToEbcdicInPlace(std::span<char>(block_));
-  output_->WriteBlock(std::move(block_));
-  block_.clear();
+  if (filled_ == 0) return;
+  output_->WriteBlock(std::string_view(block_.data(), filled_));
+  filled_ = 0;
   ++blocks_;
   if (PendingSignal() != 0) throw SignalEnding{PendingSignal()};
 }
@@ -249,20 +250,29 @@ void TapeRun::WriteDataSet(std::size_t index) {
       Label(DataSetLabel2(standard_, false, info));
       output_->WriteTapeMark();
     }
-    block_.reserve(static_cast<std::size_t>(blockLength));
+    block_.resize(static_cast<std::size_t>(blockLength));
+    filled_ = 0;
   };
   records::RecordLayout layout;
   bool empty = false;
+  const bool ebcdic = options_.Code() == DataCode::kEbcdic;
   blocks_ = 0;
   std::ostringstream fault;
-  const int status = records::ScanRecords(
-      {file, std::nullopt, 1, std::nullopt}, system_, layout, empty, fault, "",
-      [&](std::string_view record, std::int64_t, std::uint64_t) {
-        if (!begun) begin(layout.RecordLength());
-        block_.append(record.substr(0, static_cast<std::size_t>(layout.RecordLength())));
-        ++records;
-        if (records % recordsPerBlock == 0) EndBlock();
-      });
+  const int status =
+      records::ScanRecords({file, std::nullopt, 1, std::nullopt}, system_, layout, empty, fault, "",
+                           [&](std::string_view record, std::int64_t, std::uint64_t) {
+                             if (!begun) begin(layout.RecordLength());
+                             const std::string_view bytes =
+                                 record.substr(0, static_cast<std::size_t>(layout.RecordLength()));
+                             if (ebcdic) {
+                               CopyToEbcdic(bytes, block_.data() + filled_);
+                             } else {
+                               std::memcpy(block_.data() + filled_, bytes.data(), bytes.size());
+                             }
+                             filled_ += bytes.size();
+                             ++records;
+                             if (records % recordsPerBlock == 0) EndBlock();
+                           });
   if (status != kStatusOk) {
     std::string text = fault.str();
     if (!text.empty() && text.back() == '\n') text.pop_back();

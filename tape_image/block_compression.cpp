@@ -2,6 +2,8 @@
 // HET readers take.
 #include "tape_image/block_compression.h"
 
+#include <memory>
+
 #include "tape/aws_chunks.h"
 
 #ifdef LBCV_HAVE_ZLIB
@@ -54,45 +56,76 @@ std::uint8_t CompressionFlags(Compression compression) {
   return 0;
 }
 
-std::optional<std::string> CompressBlock(std::string_view block, Compression compression) {
-  std::string out;
-  switch (compression) {
+struct BlockCompressor::State {
+#ifdef LBCV_HAVE_ZLIB
+  z_stream zlib{};
+  bool zlibReady = false;
+#endif
+};
+
+BlockCompressor::BlockCompressor(Compression compression)
+    : compression_(compression), state_(std::make_unique<State>()) {
+#ifdef LBCV_HAVE_ZLIB
+  if (compression_ == Compression::kZlib) {
+    state_->zlibReady = deflateInit(&state_->zlib, Z_DEFAULT_COMPRESSION) == Z_OK;
+  }
+#endif
+}
+
+BlockCompressor::~BlockCompressor() {
+#ifdef LBCV_HAVE_ZLIB
+  if (state_->zlibReady) deflateEnd(&state_->zlib);
+#endif
+}
+
+bool BlockCompressor::Compress(std::string_view block, std::string& out) {
+  switch (compression_) {
     case Compression::kNone:
-      return std::nullopt;
+      return false;
     case Compression::kZlib: {
 #ifdef LBCV_HAVE_ZLIB
-      uLongf length = compressBound(static_cast<uLong>(block.size()));
-      out.resize(length);
-      if (compress2(reinterpret_cast<Bytef*>(out.data()), &length,
-                    reinterpret_cast<const Bytef*>(block.data()), static_cast<uLong>(block.size()),
-                    Z_DEFAULT_COMPRESSION) != Z_OK) {
-        return std::nullopt;
-      }
-      out.resize(length);
-      break;
+      if (!state_->zlibReady || deflateReset(&state_->zlib) != Z_OK) return false;
+      // Room for one byte less than the block: more would not be kept.
+      if (block.size() < 2) return false;
+      out.resize(block.size() - 1);
+      z_stream& stream = state_->zlib;
+      // zlib's interface is not const-correct: it only reads the input.
+      stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data()));
+      stream.avail_in = static_cast<uInt>(block.size());
+      stream.next_out = reinterpret_cast<Bytef*>(out.data());
+      stream.avail_out = static_cast<uInt>(out.size());
+      if (deflate(&stream, Z_FINISH) != Z_STREAM_END) return false;
+      out.resize(stream.total_out);
+      return true;
 #else
-      return std::nullopt;
+      return false;
 #endif
     }
     case Compression::kBzip2: {
 #ifdef LBCV_HAVE_BZIP2
-      // bzip2's bound: the input, a hundredth more and 600 bytes.
-      auto length = static_cast<unsigned int>(block.size() + block.size() / 100 + 600);
+      if (block.size() < 2) return false;
+      auto length = static_cast<unsigned int>(block.size() - 1);
       out.resize(length);
       std::string input(block);
       if (BZ2_bzBuffToBuffCompress(out.data(), &length, input.data(),
                                    static_cast<unsigned int>(input.size()), kBzip2BlockSize, 0,
                                    0) != BZ_OK) {
-        return std::nullopt;
+        return false;
       }
       out.resize(length);
-      break;
+      return true;
 #else
-      return std::nullopt;
+      return false;
 #endif
     }
   }
-  if (out.size() >= block.size()) return std::nullopt;
+  return false;
+}
+
+std::optional<std::string> CompressBlock(std::string_view block, Compression compression) {
+  BlockCompressor compressor(compression);
+  std::string out;
+  if (!compressor.Compress(block, out)) return std::nullopt;
   return out;
 }
 

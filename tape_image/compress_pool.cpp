@@ -1,11 +1,11 @@
-// The pool's threads take the oldest block nobody has started; the caller
-// takes the oldest block once it is done.
+// The pool's threads take the oldest batch nobody has started, each with a
+// compressor of its own; the caller takes the oldest batch once it is done.
 #include "tape_image/compress_pool.h"
 
 namespace lbcv::tape {
 
 CompressPool::CompressPool(Compression compression, std::size_t threads)
-    : compression_(compression), capacity_(threads * 4) {
+    : compression_(compression), capacity_(threads * 2) {
   for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
 }
 
@@ -14,7 +14,7 @@ CompressPool::~CompressPool() {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  work_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
@@ -28,29 +28,30 @@ bool CompressPool::Empty() const {
   return jobs_.empty();
 }
 
-void CompressPool::Submit(std::string block) {
+void CompressPool::Submit(BlockBatch batch) {
   auto job = std::make_unique<Job>();
-  job->block = std::move(block);
+  job->batch = std::move(batch);
   {
     const std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
   }
-  changed_.notify_all();
+  work_.notify_one();
 }
 
-CompressPool::Done CompressPool::TakeOldest() {
+BlockBatch CompressPool::TakeOldest() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return jobs_.front()->done; });
+  done_.wait(lock, [this] { return jobs_.front()->done; });
   std::unique_ptr<Job> job = std::move(jobs_.front());
   jobs_.pop_front();
-  return {std::move(job->block), std::move(job->compressed)};
+  return std::move(job->batch);
 }
 
 void CompressPool::Work() {
+  BlockCompressor compressor(compression_);
   std::unique_lock lock(mutex_);
   while (true) {
     Job* next = nullptr;
-    changed_.wait(lock, [&] {
+    work_.wait(lock, [&] {
       for (const auto& job : jobs_) {
         if (!job->started) {
           next = job.get();
@@ -62,11 +63,15 @@ void CompressPool::Work() {
     if (next == nullptr) return;
     next->started = true;
     lock.unlock();
-    std::optional<std::string> compressed = CompressBlock(next->block, compression_);
+    BlockBatch& batch = next->batch;
+    batch.compressed.assign(batch.ends.size(), std::nullopt);
+    std::string out;
+    for (std::size_t index = 0; index < batch.ends.size(); ++index) {
+      if (compressor.Compress(batch.Block(index), out)) batch.compressed[index] = out;
+    }
     lock.lock();
-    next->compressed = std::move(compressed);
     next->done = true;
-    changed_.notify_all();
+    done_.notify_all();
   }
 }
 

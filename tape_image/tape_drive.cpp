@@ -27,7 +27,7 @@ void TapeDrive::Operate(short operation, int count) {
   }
 }
 
-void TapeDrive::WriteBlock(std::string block) {
+void TapeDrive::WriteBlock(std::string_view block) {
   const ssize_t written = system_.Write(descriptor_, block.data(), block.size());
   if (written < 0) throw TapeWriteError{static_cast<int>(-written)};
   if (static_cast<std::size_t>(written) != block.size()) throw TapeWriteError{ENOSPC};

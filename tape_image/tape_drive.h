@@ -17,7 +17,7 @@ class TapeDrive final : public TapeOutput {
   // Sets variable-block mode; throws TapeWriteError when the drive refuses.
   TapeDrive(SystemCalls& system, int descriptor);
 
-  void WriteBlock(std::string block) override;
+  void WriteBlock(std::string_view block) override;
   void WriteTapeMark() override;
   void Finish() override {}
 
