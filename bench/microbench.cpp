@@ -1,8 +1,8 @@
 // Google Benchmark of the work a conversion does for every line and every label:
 // cutting the input into lines, formatting the progress counts and the percentage,
 // finding the ZIP field, building the header and composing the record, and the byte
-// scans under them, in each implementation this host runs. A slowdown in one of them
-// shows here before it shows in the whole-file benchmark.
+// scans and word-at-a-time tricks under them, in each implementation this host runs. A slowdown in
+// one of them shows here before it shows in the whole-file benchmark.
 //
 // Each case checks its result once after timing and reports an error when it is wrong,
 // so that a fast but broken piece cannot pass as an improvement.
@@ -18,6 +18,8 @@
 #include <string_view>
 
 #include "bytes/byte_scan.h"
+#include "bytes/decimal_digits.h"
+#include "bytes/short_copy.h"
 #include "console/format_template.h"
 #include "convert/label_lines.h"
 #include "convert/record_composition.h"
@@ -222,6 +224,66 @@ void BM_ComposeRecord(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(record.size()));
 }
 BENCHMARK(BM_ComposeRecord);
+
+// The word-at-a-time tricks under the record rules, each beside its plain twin:
+// a trick that no longer beats its twin shows here.
+template <bool (*AreDigits)(const char*)>
+void BM_FourDigits(benchmark::State& state) {
+  // The last four characters of label lines as they come: ZIP codes and words.
+  const std::string endings = "2704123400007ST1BLVD99Z9 CO.4101";
+  const std::size_t count = endings.size() / 4;
+  std::uint64_t found = 0;
+  for (auto _ : state) {
+    const char* ending = endings.data();
+    benchmark::DoNotOptimize(ending);
+    for (std::size_t i = 0; i < count; ++i) found += AreDigits(ending + 4 * i) ? 1U : 0U;
+  }
+  // "2704", "1234", "0000" and "4101" of each pass are digits.
+  if (found != 4 * static_cast<std::uint64_t>(state.iterations())) {
+    state.SkipWithError("the digit test's answers are not the byte loop's");
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
+}
+BENCHMARK_TEMPLATE(BM_FourDigits, AreFourDigits);
+BENCHMARK_TEMPLATE(BM_FourDigits, AreFourDigitsPlain);
+
+template <void (*Put)(char*, std::uint32_t)>
+void BM_NineDigitField(benchmark::State& state) {
+  std::array<char, 9> field{};
+  std::uint32_t value = 1;
+  for (auto _ : state) {
+    Put(field.data(), value++);
+    benchmark::DoNotOptimize(field.data());
+  }
+  const std::string digits = std::to_string(value - 1);
+  if (std::string(field.data(), field.size()) != std::string(9 - digits.size(), ' ') + digits) {
+    state.SkipWithError("the field is not the number's decimal text");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK_TEMPLATE(BM_NineDigitField, PutNineDigitField);
+BENCHMARK_TEMPLATE(BM_NineDigitField, PutNineDigitFieldPlain);
+
+template <void (*Copy)(char*, const char*, std::size_t)>
+void BM_CopyShort(benchmark::State& state) {
+  // The copies of a typical label: its three lines, five empty ones, the ZIP field.
+  const std::string source = "SALT LAKE CITY, UT 84101-1234";
+  std::array<std::size_t, 9> lengths = {14, 18, 23, 0, 0, 0, 0, 0, 5};
+  std::array<char, 64> target{};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(lengths.data());
+    for (const std::size_t length : lengths) {
+      Copy(target.data(), source.data(), length);
+      benchmark::DoNotOptimize(target.data());
+    }
+  }
+  if (std::string_view(target.data(), 23) != std::string_view(source).substr(0, 23)) {
+    state.SkipWithError("the copy did not put the source's bytes");
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lengths.size()));
+}
+BENCHMARK_TEMPLATE(BM_CopyShort, CopyShort);
+BENCHMARK_TEMPLATE(BM_CopyShort, CopyShortPlain);
 
 // The byte scans over 4 KiB of label text, as the reading and the record rules meet
 // it. Each pass sums what the scan found; the sum must be that of a byte loop.

@@ -175,37 +175,52 @@ const Screen& Console::Model() {
 }
 
 std::string Console::AskText(std::string_view prompt) {
-  return ReadAnswer(prompt, false);
+  return ReadAnswer(prompt, AnswerUse::Text);
 }
 
 std::string Console::AskTextOrEnd(std::string_view prompt) {
-  return ReadAnswer(prompt, true);
+  return ReadAnswer(prompt, AnswerUse::TextOrEnd);
 }
 
-std::string Console::ReadAnswer(std::string_view prompt, bool endIsEmpty) {
+std::string Console::AskFileName(std::string_view prompt) {
+  return ReadAnswer(prompt, AnswerUse::FileName);
+}
+
+std::string Console::ReadAnswer(std::string_view prompt, AnswerUse use) {
   while (true) {
     Materialize();
     screen_.WriteText(prompt);
-    std::string line;
-    if (keyboard_.Interactive()) {
-      line = EditAnswerLine();
-    } else {
-      Present();
-      CheckSignal();
-      std::optional<std::string> next = keyboard_.NextLine();
-      CheckSignal();
-      if (!next && !endIsEmpty) RaiseFailure(FailureCode::InputPastEndOfFile);
-      if (next) line = std::move(*next);
-      // The answer is echoed as if typed, then Enter is taken as pressed.
-      for (std::string_view cell : ScreenCells(line)) screen_.WriteCell(cell);
-      screen_.EndLine();
-    }
+    const std::string line = keyboard_.Interactive() ? EditAnswerLine() : ReadScriptedLine(use);
     ConvertedAnswer answer = ConvertAnswerLine(line);
     if (!answer.malformed) return std::move(answer.text);
     screen_.EndLine();
     screen_.WriteText("Redo from start");
     screen_.EndLine();
   }
+}
+
+std::string Console::ReadScriptedLine(AnswerUse use) {
+  Present();
+  CheckSignal();
+  std::optional<std::string> next = keyboard_.NextLine();
+  CheckSignal();
+  if (!next && use != AnswerUse::TextOrEnd) RaiseFailure(FailureCode::InputPastEndOfFile);
+  std::string line = next ? std::move(*next) : std::string();
+  // The characters are counted as the line editor counts them, one per cell.
+  const std::vector<std::string_view> cells = ScreenCells(line);
+  const bool tooLong = cells.size() > LineEditor::kMaxCharacters;
+  const std::size_t kept =
+      tooLong ? static_cast<std::size_t>(cells[LineEditor::kMaxCharacters].data() - line.data())
+              : line.size();
+  // The answer is echoed as if typed (as far as it could have been), then
+  // Enter is taken as pressed.
+  for (std::size_t i = 0; i < cells.size() && i < LineEditor::kMaxCharacters; ++i) {
+    screen_.WriteCell(cells[i]);
+  }
+  screen_.EndLine();
+  if (tooLong && use == AnswerUse::FileName) RaiseFailure(FailureCode::BadFileNameOrNumber);
+  line.resize(kept);
+  return line;
 }
 
 namespace {

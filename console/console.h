@@ -50,6 +50,11 @@ class Console {
   std::string AskText(std::string_view prompt);
   // As AskText, but an ended scripted input counts as an empty answer.
   std::string AskTextOrEnd(std::string_view prompt);
+  // As AskText, for an answer that names a file. A scripted line longer than
+  // the 255 characters an operator can type raises "Bad file name or number":
+  // cut to 255, it would name another file, which would then be opened or
+  // emptied.
+  std::string AskFileName(std::string_view prompt);
 
   // Progress figures that long loops redraw for every line: a template line,
   // or a text line, at a fixed place. Drawing them into the model is put off
@@ -139,7 +144,11 @@ class Console {
   std::string EditAnswerLine();
   // The cells of a text: one per character in a UTF-8 locale, one per byte otherwise.
   std::vector<std::string_view> ScreenCells(std::string_view text) const;
-  std::string ReadAnswer(std::string_view prompt, bool endIsEmpty);
+  enum class AnswerUse { Text, TextOrEnd, FileName };
+  std::string ReadAnswer(std::string_view prompt, AnswerUse use);
+  // The next line of a scripted input, echoed as if typed; longer lines are
+  // cut to the operator's 255 characters, except a file name's (see AskFileName).
+  std::string ReadScriptedLine(AnswerUse use);
 
   Display& display_;
   Keyboard& keyboard_;

@@ -53,7 +53,11 @@ std::string_view FailureMessage(FailureCode code) {
 }
 
 void RaiseFailure(FailureCode code, const char* file, int line) {
-  throw RuntimeFailure{code, HashFileName(file), static_cast<std::uint16_t>(line)};
+  RaiseFailure(code, FailureCause{}, file, line);
+}
+
+void RaiseFailure(FailureCode code, FailureCause cause, const char* file, int line) {
+  throw RuntimeFailure{code, HashFileName(file), static_cast<std::uint16_t>(line), cause};
 }
 
 }  // namespace lbcv

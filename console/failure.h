@@ -1,7 +1,8 @@
 // The run-time failures the program can meet, and how a failure travels.
 //
 // A failure is raised where it happens as a RuntimeFailure value carrying its
-// number; the driver catches it, closes every channel and shows the report.
+// number and its cause; the driver catches it, closes every channel and shows
+// the report, and a front end without a screen words its message from it.
 // No layer below the driver ever calls up into it.
 #pragma once
 
@@ -36,6 +37,14 @@ enum class FailureCode : int {
 // The message of a failure number, exactly as the report shows it.
 std::string_view FailureMessage(FailureCode code);
 
+// What a failure came from, where a file was at work: the errno of the system
+// call that failed (0 when none did), and the number of the channel whose file
+// it was (0 for none, as for a record too long to compose).
+struct FailureCause {
+  int error = 0;
+  int channel = 0;
+};
+
 struct RuntimeFailure {
   FailureCode code;
   // The place of failure, shown as the report's address "SSSS:OOOO": the
@@ -43,11 +52,14 @@ struct RuntimeFailure {
   // place keeps its address from build to build.
   std::uint16_t segment;
   std::uint16_t offset;
+  FailureCause cause{};
 };
 
 // The default arguments name the caller's place (both g++ and clang++ have
 // these built-ins; clang 14 lacks std::source_location).
 [[noreturn]] void RaiseFailure(FailureCode code, const char* file = __builtin_FILE(),
                                int line = __builtin_LINE());
+[[noreturn]] void RaiseFailure(FailureCode code, FailureCause cause,
+                               const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 }  // namespace lbcv

@@ -19,9 +19,9 @@ class Keyboard {
   // interrupted the wait (the caller then looks at the pending signal).
   virtual std::optional<Key> NextKey() = 0;
   // Scripted: the next answer line: every byte up to the LF (a CR just before
-  // it dropped, bytes after the 255th dropped), a last line without LF
-  // included. nullopt when the input has ended. Throws nothing; a signal during
-  // the wait also gives nullopt with the signal pending.
+  // it dropped), a last line without LF included; a very long line may keep
+  // only its first 1,024 bytes, more than 255 characters in any case. nullopt when the input has
+  // ended. Throws nothing; a signal during the wait also gives nullopt with the signal pending.
   virtual std::optional<std::string> NextLine() = 0;
   // Throws away keys typed ahead (the failure report does this).
   virtual void DiscardTypeAhead() = 0;

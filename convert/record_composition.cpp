@@ -6,8 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "bytes/short_copy.h"
 #include "convert/record_layout.h"
-#include "convert/short_copy.h"
 
 namespace lbcv {
 
@@ -21,14 +21,14 @@ constexpr std::int64_t kTextLimit = 32767;
 
 }  // namespace
 
-RecordCheck CheckRecordLines(const LabelLineArray& LabelLines, std::int32_t MaxLineLength) {
+RecordCheck CheckRecordLines(const LabelLineArray& labelLines, std::int32_t maxLineLength) {
   using Result = RecordCheck::Result;
-  // Up to the longest MaxLineLength no pad count, padded line or record goes
-  // beyond the limits: only a line longer than MaxLineLength can stop it.
-  if (MaxLineLength >= 0 && MaxLineLength <= layout::kLongestMaxLineLength) {
+  // Up to the longest maxLineLength no pad count, padded line or record goes
+  // beyond the limits: only a line longer than maxLineLength can stop it.
+  if (maxLineLength >= 0 && maxLineLength <= layout::kLongestMaxLineLength) {
     for (int line = 1; line <= layout::kLinesPerLabel; ++line) {
-      const std::size_t lineLength = LabelLines[static_cast<std::size_t>(line)].size();
-      if (lineLength > static_cast<std::size_t>(MaxLineLength)) {
+      const std::size_t lineLength = labelLines[static_cast<std::size_t>(line)].size();
+      if (lineLength > static_cast<std::size_t>(maxLineLength)) {
         return {Result::OverLong, line, static_cast<std::int64_t>(lineLength)};
       }
     }
@@ -36,10 +36,10 @@ RecordCheck CheckRecordLines(const LabelLineArray& LabelLines, std::int32_t MaxL
   }
   std::int64_t bodyLength = 0;
   for (int line = 1; line <= layout::kLinesPerLabel; ++line) {
-    auto lineLength = static_cast<std::int64_t>(LabelLines[static_cast<std::size_t>(line)].size());
+    auto lineLength = static_cast<std::int64_t>(labelLines[static_cast<std::size_t>(line)].size());
     // The pad count is a 32-bit integer: a difference outside that range
     // overflows, as it would in the arithmetic it is computed in.
-    std::int64_t padCount = MaxLineLength - lineLength;
+    std::int64_t padCount = maxLineLength - lineLength;
     if (padCount < std::numeric_limits<std::int32_t>::min()) {
       return {Result::Overflow, line, lineLength};
     }
@@ -56,16 +56,16 @@ RecordCheck CheckRecordLines(const LabelLineArray& LabelLines, std::int32_t MaxL
   return {Result::Fits, 0, 0};
 }
 
-void ComposeRecord(char* OutputRecord, std::string_view RecordHeader,
-                   const LabelLineArray& LabelLines, std::int32_t MaxLineLength) {
-  auto width = static_cast<std::size_t>(MaxLineLength);
-  char* out = OutputRecord;
-  std::memcpy(out, RecordHeader.data(), layout::kHeaderLength);
+void ComposeRecord(char* outputRecord, std::string_view recordHeader,
+                   const LabelLineArray& labelLines, std::int32_t maxLineLength) {
+  auto width = static_cast<std::size_t>(maxLineLength);
+  char* out = outputRecord;
+  std::memcpy(out, recordHeader.data(), layout::kHeaderLength);
   out += layout::kHeaderLength;
   // Blanks over the whole body first: one fill instead of one per line.
   std::memset(out, ' ', layout::kLinesPerLabel * (width + 1));
   for (int line = 1; line <= layout::kLinesPerLabel; ++line) {
-    const std::string_view text = LabelLines[static_cast<std::size_t>(line)];
+    const std::string_view text = labelLines[static_cast<std::size_t>(line)];
     *out++ = layout::kGroupSeparator;
     CopyShort(out, text.data(), text.size());
     out += width;

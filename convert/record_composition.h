@@ -10,7 +10,7 @@
 
 namespace lbcv {
 
-// The outcome of checking a label against MaxLineLength. For a failure, line
+// The outcome of checking a label against maxLineLength. For a failure, line
 // (1 to 8) is the label line where it arose and lineLength that line's length
 // as read; for a failure of the whole record, and for Fits, both are 0.
 struct RecordCheck {
@@ -20,15 +20,15 @@ struct RecordCheck {
 };
 
 // Checks lines 1 to 8 in order, stopping at the first of: a line longer than
-// MaxLineLength (OverLong); more than 32,767 blanks to add (Overflow); a padded
+// maxLineLength (OverLong); more than 32,767 blanks to add (Overflow); a padded
 // line or the record so far beyond 32,767 characters (IllegalFunctionCall).
-RecordCheck CheckRecordLines(const LabelLineArray& LabelLines, std::int32_t MaxLineLength);
+RecordCheck CheckRecordLines(const LabelLineArray& labelLines, std::int32_t maxLineLength);
 
-// Builds the record in the record_layout::RecordLength(MaxLineLength) bytes at
-// OutputRecord: the 40 characters of RecordHeader, then for each of lines 1 to 8 the group
-// separator, the line as read and blanks up to MaxLineLength. The lines must have passed
+// Builds the record in the record_layout::RecordLength(maxLineLength) bytes at
+// outputRecord: the 40 characters of recordHeader, then for each of lines 1 to 8 the group
+// separator, the line as read and blanks up to maxLineLength. The lines must have passed
 // CheckRecordLines.
-void ComposeRecord(char* OutputRecord, std::string_view RecordHeader,
-                   const LabelLineArray& LabelLines, std::int32_t MaxLineLength);
+void ComposeRecord(char* outputRecord, std::string_view recordHeader,
+                   const LabelLineArray& labelLines, std::int32_t maxLineLength);
 
 }  // namespace lbcv

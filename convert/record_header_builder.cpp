@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstring>
 
+#include "bytes/short_copy.h"
 #include "console/blanks.h"
 #include "convert/record_layout.h"
-#include "convert/short_copy.h"
 
 namespace lbcv {
 
@@ -55,25 +55,25 @@ std::string BlankRecordHeader() {
   return header;
 }
 
-void SetBlankRecordHeader(std::string& RecordHeader) {
+void SetBlankRecordHeader(std::string& recordHeader) {
   // Between the labels of a run the header keeps its length: one copy in place.
-  if (RecordHeader.size() == kBlankHeader.size()) {
-    std::memcpy(RecordHeader.data(), kBlankHeader.data(), kBlankHeader.size());
+  if (recordHeader.size() == kBlankHeader.size()) {
+    std::memcpy(recordHeader.data(), kBlankHeader.data(), kBlankHeader.size());
     return;
   }
-  RecordHeader.assign(kBlankHeader.data(), kBlankHeader.size());
+  recordHeader.assign(kBlankHeader.data(), kBlankHeader.size());
 }
 
-void BuildRecordHeader(std::string& RecordHeader, std::string_view ZipField,
-                       std::int64_t LabelCount, std::string_view lineOne) {
-  char* header = RecordHeader.data();
+void BuildRecordHeader(std::string& recordHeader, std::string_view zipField,
+                       std::int64_t labelCount, std::string_view lineOne) {
+  char* header = recordHeader.data();
   // The ZIP field found in a label has no blanks around it: trimming is seldom needed.
-  std::string_view zip = ZipField;
+  std::string_view zip = zipField;
   if (!zip.empty() && (zip.front() == ' ' || zip.back() == ' ')) zip = TrimBlanks(zip);
   WriteField(header, layout::kZipPosition, layout::kZipWidth, zip);
 
   // A count of ten digits or more keeps its leading nine: the field is 9 wide.
-  layout::PutSequenceField(header + layout::kSequencePosition - 1, LabelCount);
+  layout::PutSequenceField(header + layout::kSequencePosition - 1, labelCount);
 
   std::memset(header + layout::kZerosPosition - 1, '0', layout::kZerosWidth);
 

@@ -6,14 +6,10 @@
 // lbcv-records reads by it.
 #pragma once
 
-#include <algorithm>
-#include <array>
-#include <bit>
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
-#include <type_traits>
+
+#include "bytes/decimal_digits.h"
 
 namespace lbcv::record_layout {
 
@@ -52,42 +48,13 @@ constexpr std::int64_t LineFieldPosition(int line, std::int64_t maxLineLength) {
   return 41 + (line - 1) * (maxLineLength + 1);
 }
 
-// Positions 3 to 11 for label n (n >= 0), put at field: n right-justified in 9
-// characters, or its first nine digits from 1,000,000,000 on.
-constexpr void PutSequenceField(char* field, std::int64_t n) {
+// Positions 3 to 11 for the labelCount-th label (labelCount >= 0), put at
+// field: labelCount right-justified in 9 characters, or its first nine digits
+// from 1,000,000,000 on.
+inline void PutSequenceField(char* field, std::int64_t labelCount) {
   // Beyond nine digits the ones that do not fit are dropped from the right.
-  while (n >= 1'000'000'000) n /= 10;
-  const auto value = static_cast<std::uint64_t>(n);
-  const std::uint64_t first = value / 100'000'000;
-  const std::uint64_t rest = value % 100'000'000;
-  // A record is written for every label: the last eight digits are made at
-  // once, one to a byte, the leftmost in the lowest byte. The halves of four
-  // digits are split into pairs, the pairs into digits, each division by 100
-  // or 10 a multiplication and a shift (exact below 10,000 and below 100).
-  std::uint64_t digits = rest / 10'000 | (rest % 10'000) << 32;
-  const std::uint64_t pairs = (digits * 10'486 >> 20) & 0x0000'007F'0000'007FU;
-  digits = pairs | (digits - pairs * 100) << 16;
-  const std::uint64_t tens = (digits * 103 >> 10) & 0x000F'000F'000F'000FU;
-  digits = tens | (digits - tens * 10) << 8;
-  // The leading zeros become blanks, all but the last digit's: a blank is a
-  // zero less 16.
-  const int leadingZeros = first != 0 ? 0 : std::min(std::countr_zero(digits) / 8, 7);
-  const std::uint64_t blanked = (std::uint64_t{1} << (8 * leadingZeros)) - 1;
-  const std::uint64_t characters =
-      (digits | 0x3030'3030'3030'3030U) - (blanked & 0x1010'1010'1010'1010U);
-  field[0] = first != 0 ? static_cast<char>('0' + first) : ' ';
-  // One store where the lowest byte comes first in memory.
-  if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
-    std::memcpy(field + 1, &characters, sizeof characters);
-  } else {
-    for (std::size_t i = 0; i < 8; ++i) field[1 + i] = static_cast<char>(characters >> (8 * i));
-  }
-}
-
-constexpr std::array<char, kSequenceWidth> SequenceField(std::int64_t n) {
-  std::array<char, kSequenceWidth> field{};
-  PutSequenceField(field.data(), n);
-  return field;
+  while (labelCount >= 1'000'000'000) labelCount /= 10;
+  PutNineDigitField(field, static_cast<std::uint32_t>(labelCount));
 }
 
 }  // namespace lbcv::record_layout

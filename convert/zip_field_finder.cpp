@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "bytes/byte_scan.h"
+#include "bytes/decimal_digits.h"
 #include "console/numeric_reading.h"
 #include "convert/record_layout.h"
 
@@ -19,16 +18,7 @@ namespace {
 // Whether the last four characters choose the line: a positive number, or
 // exactly "0000". Plain digits, the usual case, are decided without reading.
 bool Qualifies(std::string_view ending) {
-  if (ending.size() == 4) {
-    // Four bytes at once: each is a digit when its high half is 3 and adding
-    // 6 keeps it so (no carry can cross between bytes that passed the first test).
-    std::uint32_t word;
-    std::memcpy(&word, ending.data(), 4);
-    if ((word & 0xF0F0F0F0U) == 0x30303030U &&
-        ((word + 0x06060606U) & 0xF0F0F0F0U) == 0x30303030U) {
-      return true;  // digits: "0000" or a positive number
-    }
-  }
+  if (ending.size() == 4 && AreFourDigits(ending.data())) return true;  // "0000" or positive
   bool digitsOnly = true;
   bool nonZero = false;
   for (char c : ending) {
@@ -52,17 +42,17 @@ std::size_t LastBlank(std::string_view text) {
 
 }  // namespace
 
-void FindZipField(const LabelLineArray& LabelLines, std::string_view& ZipField) {
-  ZipField = {};
+void FindZipField(const LabelLineArray& labelLines, std::string_view& zipField) {
+  zipField = {};
   // The lowest line that holds characters. Most lines of a label are empty,
   // and how many of the last ones varies from label to label: they are passed
   // over without a test (and a guess of the processor's) for each.
   int lowest = 0;
   for (int line = 1; line <= record_layout::kLinesPerLabel; ++line) {
-    if (!LabelLines[static_cast<std::size_t>(line)].empty()) lowest = line;
+    if (!labelLines[static_cast<std::size_t>(line)].empty()) lowest = line;
   }
   for (int line = lowest; line >= 1; --line) {
-    std::string_view trimmed = LabelLines[static_cast<std::size_t>(line)];
+    std::string_view trimmed = labelLines[static_cast<std::size_t>(line)];
     // Most lines begin and end with a non-blank: each loop is usually left at once.
     while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
     if (trimmed.empty()) continue;
@@ -73,7 +63,7 @@ void FindZipField(const LabelLineArray& LabelLines, std::string_view& ZipField) 
     // A trimmed line ends in a non-blank, so the word after its last blank is never empty.
     const std::size_t blank = LastBlank(trimmed);
     if (blank == std::string_view::npos) continue;
-    ZipField = {trimmed.data() + blank + 1, trimmed.size() - blank - 1};
+    zipField = {trimmed.data() + blank + 1, trimmed.size() - blank - 1};
     return;
   }
 }

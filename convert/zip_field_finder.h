@@ -8,11 +8,11 @@
 
 namespace lbcv {
 
-// Sets ZipField to (a view of) the last word of the lowest of label lines 1 to 8 that holds
+// Sets zipField to (a view of) the last word of the lowest of label lines 1 to 8 that holds
 // more than one word and whose last four characters read as a positive number
 // or are "0000"; to the empty text when no line does. Only character 32 counts
 // as a blank. Raises "Type mismatch" through number reading for an ending such
 // as 2.5%.
-void FindZipField(const LabelLineArray& LabelLines, std::string_view& ZipField);
+void FindZipField(const LabelLineArray& labelLines, std::string_view& zipField);
 
 }  // namespace lbcv

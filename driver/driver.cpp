@@ -1,5 +1,6 @@
 // The program driver: StartUp, the set-up dialogs, ConvertLabels, the tape
-// block advice, and the three endings (Finish, the failure report, a signal).
+// block advice, and the endings (Finish, the stop at an over-long line, the
+// failure report, a signal).
 #include "driver/driver.h"
 
 #include <csignal>
@@ -8,14 +9,11 @@
 #include "console/ending.h"
 #include "console/failure.h"
 #include "console/failure_report.h"
-#include "convert/record_header_builder.h"
-#include "convert/zip_field_finder.h"
 #include "files/probes.h"
 #include "phases/input_file_dialog.h"
-#include "phases/label_reader.h"
+#include "phases/label_conversion.h"
 #include "phases/line_length_dialog.h"
 #include "phases/output_file_dialog.h"
-#include "phases/record_output.h"
 #include "phases/tape_block_advice.h"
 
 namespace lbcv {
@@ -27,11 +25,31 @@ constexpr int kTitleColumn = 20;  // centred on the 80 columns
 
 // Colours 7 on 0, every channel closed, row 23 blank with the cursor left on it.
 int Finish(ProgramState& state, int exitStatus) {
-  state.Screen.SetColours(7, 0);
+  state.Console.SetColours(7, 0);
   state.Channels.CloseAllChannels();
-  state.Screen.BlankRow(23, 1, 80);
-  state.Screen.PlaceCursor(23, 1);
+  state.Console.BlankRow(23, 1, 80);
+  state.Console.PlaceCursor(23, 1);
   return exitStatus;
+}
+
+// The line is shown with both lengths; the run ends through Finish with status
+// 1 (the conversion did not complete) once the operator has answered.
+int StopAtOverLongLine(ProgramState& state, const OverLongLine& line) {
+  Console& console = state.Console;
+  console.SoundBell();
+  console.SoundBell();
+  console.EndLine();
+  console.PrintText("Your input line exceeded your maximum Line Length.");
+  console.EndLine();
+  console.PrintText("The Input Line was:  ");
+  console.PrintNumber(line.lineLength);
+  console.EndLine();
+  console.PrintText("Your maximum was  :  ");
+  console.PrintNumber(state.MaxLineLength);
+  console.EndLine();
+  console.EndLine();
+  console.AskTextOrEnd("Press <Enter> to exit . . .");
+  return Finish(state, 1);
 }
 
 // Closes what can be closed; a further failure while closing changes nothing
@@ -44,9 +62,9 @@ void CloseAfterFailure(ProgramState& state) {
 }
 
 int ReportFailure(ProgramState& state, const RuntimeFailure& failure) {
-  ShowFailureReport(state.Screen, failure);
+  ShowFailureReport(state.Console, failure);
   CloseAfterFailure(state);
-  AwaitReturnToSystem(state.Screen);
+  AwaitReturnToSystem(state.Console);
   return static_cast<int>(failure.code);
 }
 
@@ -54,9 +72,9 @@ int ReportFailure(ProgramState& state, const RuntimeFailure& failure) {
 // signals end the run without a word.
 Ending EndBySignalNoticed(ProgramState& state, int signalNumber) {
   if (signalNumber == SIGINT) {
-    ShowBreak(state.Screen);
+    ShowBreak(state.Console);
     CloseAfterFailure(state);
-    AwaitReturnToSystem(state.Screen);
+    AwaitReturnToSystem(state.Console);
   } else {
     CloseAfterFailure(state);
   }
@@ -68,11 +86,10 @@ void RunPhases(ProgramState& state) {
   SelectInputFile(state);
   SelectOutputFile(state);
   LineLengthDialog(state);
-  state.Screen.ClearScreen();
-  state.Screen.PlaceCursor(1, 1);
-  state.Screen.PrintText("Main Routine Module Executing ... Conversion Process Running");
-  state.Screen.EndLine();
-  state.InputLineCount = 0;
+  state.Console.ClearScreen();
+  state.Console.PlaceCursor(1, 1);
+  state.Console.PrintText("Main Routine Module Executing ... Conversion Process Running");
+  state.Console.EndLine();
   ConvertLabels(state);
   TapeBlockAdvice(state);
 }
@@ -80,35 +97,16 @@ void RunPhases(ProgramState& state) {
 }  // namespace
 
 void StartUp(ProgramState& state) {
-  state.RecordHeader = BlankRecordHeader();
-  state.LabelCount = 0;
   state.InputFileSize = 0;
   if (IsColorDisplay() == -1) {
-    state.Screen.SetColours(15, 9);
+    state.Console.SetColours(15, 9);
   } else {
-    state.Screen.SetColours(7, 0);
+    state.Console.SetColours(7, 0);
   }
-  state.Screen.ClearScreen();
-  state.Screen.PlaceCursor(1, kTitleColumn);
-  state.Screen.PrintText(kTitle);
-  state.Screen.EndLine();
-}
-
-void ConvertLabels(ProgramState& state) {
-  // ReadLabel takes a console step before each of its lines.
-  while (true) {
-    if (state.Channels.AtEnd(ChannelTable::kInputChannel)) return;
-    ReadLabel(state);
-    if (state.EndOfLabels) {
-      state.Screen.PlaceCursor(12, 40);
-      state.Screen.PrintText("End of Label Information");
-      state.Screen.EndLine();
-      return;
-    }
-    FindZipField(state.LabelLines, state.ZipField);
-    BuildRecordHeader(state.RecordHeader, state.ZipField, state.LabelCount, state.LabelLines[1]);
-    WriteRecord(state);
-  }
+  state.Console.ClearScreen();
+  state.Console.PlaceCursor(1, kTitleColumn);
+  state.Console.PrintText(kTitle);
+  state.Console.EndLine();
 }
 
 Ending RunProgram(ProgramState& state) {
@@ -116,8 +114,10 @@ Ending RunProgram(ProgramState& state) {
     try {
       RunPhases(state);
       return Ending{Finish(state, 0)};
-    } catch (const FinishRequest& request) {
-      return Ending{Finish(state, request.exitStatus)};
+    } catch (const FinishRequest&) {
+      return Ending{Finish(state, 0)};
+    } catch (const OverLongLine& line) {
+      return Ending{StopAtOverLongLine(state, line)};
     }
   } catch (const RuntimeFailure& failure) {
     return Ending{ReportFailure(state, failure)};

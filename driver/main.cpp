@@ -27,8 +27,9 @@
 namespace {
 
 constexpr int kCannotDraw = 2;
-// A run that would end with 0 but whose final screen could not be written.
-constexpr int kScreenNotWritten = 57;
+// A run that would end with 0 but whose final screen could not be written: a
+// status of its own, apart from every failure number (57 is "Device I/O error").
+constexpr int kScreenNotWritten = 3;
 
 // The texts of --help and --version go to standard output: 0, or 1 when they could not.
 int WriteToStandardOutput(std::string_view text) {
@@ -45,9 +46,11 @@ int Run(int argc, char** argv) {
   const bool keysFromTerminal = isatty(STDIN_FILENO) == 1;
   const bool screenOnTerminal = isatty(STDOUT_FILENO) == 1;
   if (screenOnTerminal && !TerminalCanBeDrawnOn()) {
+    // Wrapped by hand: the terminal that shows it is one lbcv cannot draw on.
     std::fputs(
-        "lbcv: this terminal has no cursor addressing (TERM is unset or \"dumb\"); run it in a "
-        "terminal such as xterm, or with standard output redirected (lbcv > screen.txt)\n",
+        "lbcv: this terminal has no cursor addressing (TERM is unset or \"dumb\");\n"
+        "run it in a terminal such as xterm, or with standard output redirected\n"
+        "(lbcv > screen.txt)\n",
         stderr);
     return kCannotDraw;
   }

@@ -36,9 +36,10 @@ constexpr std::string_view kUsage =
     "  1      a label line was longer than the maximum line length\n"
     "  2      standard output is a terminal without cursor addressing (TERM unset\n"
     "         or dumb)\n"
-    "  n      a run-time failure, by its number: 53 a file not found, 61 disk full,\n"
-    "         62 the input ends inside a label, 57 the final screen could not be\n"
-    "         written\n"
+    "  3      the run went well, but its final screen could not be written\n"
+    "  n      a run-time failure, by its number (5 to 76): 52 a file name longer\n"
+    "         than 255 characters, 53 a file not found, 61 disk full, 62 the input\n"
+    "         ends inside a label\n"
     "  128+n  ended by signal n: 130 Ctrl+C, 143 SIGTERM, 129 SIGHUP, 131 SIGQUIT\n"
     "\n"
     "Full manual: man lbcv\n";

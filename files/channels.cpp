@@ -52,35 +52,35 @@ void ChannelTable::PaceReadsBy(BlockReadPacing* pacing) {
 }
 
 void ChannelTable::RaiseNotOpen(int channel, FailureCode wrongMode) const {
-  if (!IsOpen(channel)) RaiseFailure(FailureCode::BadFileNameOrNumber);
-  RaiseFailure(wrongMode);
+  if (!IsOpen(channel)) RaiseFailure(FailureCode::BadFileNameOrNumber, {0, channel});
+  RaiseFailure(wrongMode, {0, channel});
 }
 
 void ChannelTable::CheckOpening(std::string_view name, int channel) const {
   if (channel < 1 || channel > kLastChannel || name.empty()) {
-    RaiseFailure(FailureCode::BadFileNameOrNumber);
+    RaiseFailure(FailureCode::BadFileNameOrNumber, {0, channel});
   }
-  if (IsOpen(channel)) RaiseFailure(FailureCode::FileAlreadyOpen);
+  if (IsOpen(channel)) RaiseFailure(FailureCode::FileAlreadyOpen, {0, channel});
   // A control character (or a NUL, which would cut the name short) never names a file.
   for (char c : name) {
-    if (static_cast<unsigned char>(c) < 32) RaiseFailure(FailureCode::BadFileName);
+    if (static_cast<unsigned char>(c) < 32) RaiseFailure(FailureCode::BadFileName, {0, channel});
   }
 }
 
 // Refuses an output that is not a regular file or a stream, and one that would
 // overwrite a file the program is reading or that its own input or output holds.
 // A descriptor given open for writing is what it is: a socket too is taken.
-void ChannelTable::CheckOutputTarget(const struct stat& info, int adopted) const {
+void ChannelTable::CheckOutputTarget(int channel, const struct stat& info, int adopted) const {
   if (adopted < 0 && !S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode)) {
-    RaiseFailure(FailureCode::PathFileAccessError);
+    RaiseFailure(FailureCode::PathFileAccessError, {S_ISDIR(info.st_mode) ? EISDIR : 0, channel});
   }
   const FileIdentity target = FileIdentity::Of(info);
-  for (int channel = 1; channel <= kLastChannel; ++channel) {
-    const InputChannel* input = OpenInput(channel);
-    const OutputChannel* output = OpenOutput(channel);
+  for (int open = 1; open <= kLastChannel; ++open) {
+    const InputChannel* input = OpenInput(open);
+    const OutputChannel* output = OpenOutput(open);
     if ((input != nullptr && input->Identity() == target) ||
         (output != nullptr && output->Identity() == target)) {
-      RaiseFailure(FailureCode::FileAlreadyOpen);
+      RaiseFailure(FailureCode::FileAlreadyOpen, {0, channel});
     }
   }
   // A device (/dev/null, a terminal) may also be standard input or output: a
@@ -91,7 +91,7 @@ void ChannelTable::CheckOutputTarget(const struct stat& info, int adopted) const
     if (standard == adopted) continue;
     struct stat held {};
     if (system_.Fstat(standard, held) == 0 && FileIdentity::Of(held) == target) {
-      RaiseFailure(FailureCode::FileAlreadyOpen);
+      RaiseFailure(FailureCode::FileAlreadyOpen, {0, channel});
     }
   }
 }
@@ -102,19 +102,19 @@ void ChannelTable::OpenForInput(std::string_view name, int channel) {
   const int descriptor = system_.Open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
   if (descriptor < 0) {
     if (descriptor == -ENOENT && !DirectoryExists(system_, path)) {
-      RaiseFailure(FailureCode::PathNotFound);
+      RaiseFailure(FailureCode::PathNotFound, {ENOENT, channel});
     }
-    RaiseFailure(FailureFor(-descriptor, FileOperation::OpenInput));
+    RaiseFailure(FailureFor(-descriptor, FileOperation::OpenInput), {-descriptor, channel});
   }
   FileDescriptor file(system_, descriptor);
   struct stat info {};
   if (const int result = system_.Fstat(descriptor, info); result < 0) {
-    RaiseFailure(FailureFor(-result, FileOperation::OpenInput));
+    RaiseFailure(FailureFor(-result, FileOperation::OpenInput), {-result, channel});
   }
-  if (S_ISDIR(info.st_mode)) RaiseFailure(FailureCode::PathFileAccessError);
+  if (S_ISDIR(info.st_mode)) RaiseFailure(FailureCode::PathFileAccessError, {EISDIR, channel});
   outputs_[channel].reset();
-  inputs_[channel] =
-      std::make_unique<InputChannel>(system_, std::move(file), info, blockSize_, pacing_);
+  inputs_[channel] = std::make_unique<InputChannel>(system_, channel, std::move(file), info,
+                                                    blockSize_, pacing_, lineEnds_);
 }
 
 void ChannelTable::OpenForOutput(std::string_view name, int channel) {
@@ -123,59 +123,64 @@ void ChannelTable::OpenForOutput(std::string_view name, int channel) {
   struct stat info {};
   // Looked at before opening, so that no FIFO or device that is refused is ever opened.
   if (const int result = system_.Stat(path.c_str(), info); result == 0) {
-    CheckOutputTarget(info);
+    CheckOutputTarget(channel, info);
   } else if (result != -ENOENT) {
-    RaiseFailure(FailureFor(-result, FileOperation::OpenOutput));
+    RaiseFailure(FailureFor(-result, FileOperation::OpenOutput), {-result, channel});
   }
   // No O_TRUNC: the file is cut only at the first hand-over.
   const int descriptor =
       system_.Open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
-  if (descriptor < 0) RaiseFailure(FailureFor(-descriptor, FileOperation::OpenOutput));
+  if (descriptor < 0) {
+    RaiseFailure(FailureFor(-descriptor, FileOperation::OpenOutput), {-descriptor, channel});
+  }
   FileDescriptor file(system_, descriptor);
   // Looked at again on the open file, in case the name was replaced in between.
   if (const int result = system_.Fstat(descriptor, info); result < 0) {
-    RaiseFailure(FailureFor(-result, FileOperation::OpenOutput));
+    RaiseFailure(FailureFor(-result, FileOperation::OpenOutput), {-result, channel});
   }
-  CheckOutputTarget(info);
+  CheckOutputTarget(channel, info);
   inputs_[channel].reset();
   outputs_[channel] =
-      std::make_unique<OutputChannel>(system_, std::move(file), info, blockSize_, writes_);
+      std::make_unique<OutputChannel>(system_, channel, std::move(file), info, blockSize_, writes_);
 }
 
 void ChannelTable::CheckAdopting(int channel, const FileDescriptor& file) const {
   if (channel < 1 || channel > kLastChannel || !file.IsOpen()) {
-    RaiseFailure(FailureCode::BadFileNameOrNumber);
+    RaiseFailure(FailureCode::BadFileNameOrNumber, {0, channel});
   }
-  if (IsOpen(channel)) RaiseFailure(FailureCode::FileAlreadyOpen);
+  if (IsOpen(channel)) RaiseFailure(FailureCode::FileAlreadyOpen, {0, channel});
 }
 
 void ChannelTable::AdoptForInput(FileDescriptor file, int channel) {
   CheckAdopting(channel, file);
   struct stat info {};
   if (const int result = system_.Fstat(file.Get(), info); result < 0) {
-    RaiseFailure(FailureFor(-result, FileOperation::OpenInput));
+    RaiseFailure(FailureFor(-result, FileOperation::OpenInput), {-result, channel});
   }
-  if (S_ISDIR(info.st_mode)) RaiseFailure(FailureCode::PathFileAccessError);
+  if (S_ISDIR(info.st_mode)) RaiseFailure(FailureCode::PathFileAccessError, {EISDIR, channel});
   outputs_[channel].reset();
-  inputs_[channel] =
-      std::make_unique<InputChannel>(system_, std::move(file), info, blockSize_, pacing_);
+  inputs_[channel] = std::make_unique<InputChannel>(system_, channel, std::move(file), info,
+                                                    blockSize_, pacing_, lineEnds_);
 }
 
 void ChannelTable::AdoptForOutput(FileDescriptor file, int channel) {
   CheckAdopting(channel, file);
   struct stat info {};
   if (const int result = system_.Fstat(file.Get(), info); result < 0) {
-    RaiseFailure(FailureFor(-result, FileOperation::OpenOutput));
+    RaiseFailure(FailureFor(-result, FileOperation::OpenOutput), {-result, channel});
   }
-  CheckOutputTarget(info, file.Get());
+  CheckOutputTarget(channel, info, file.Get());
   std::int64_t end = 0;
   if (S_ISREG(info.st_mode)) {
     end = system_.Lseek(file.Get(), 0, SEEK_END);
-    if (end < 0) RaiseFailure(FailureFor(static_cast<int>(-end), FileOperation::OpenOutput));
+    if (end < 0) {
+      const int error = static_cast<int>(-end);
+      RaiseFailure(FailureFor(error, FileOperation::OpenOutput), {error, channel});
+    }
   }
   inputs_[channel].reset();
   outputs_[channel] =
-      std::make_unique<OutputChannel>(system_, std::move(file), info, blockSize_, writes_);
+      std::make_unique<OutputChannel>(system_, channel, std::move(file), info, blockSize_, writes_);
   // Positions count from the file's start, so that a full disk cuts back to
   // the last whole record of this channel and not into what was there.
   outputs_[channel]->AppendAfter(end);
@@ -187,7 +192,20 @@ void ChannelTable::CloseChannel(int channel) {
   // be lost by closing it.
   inputs_[channel].reset();
   const std::unique_ptr<OutputChannel> output = std::move(outputs_[channel]);
-  if (output && output->IsOpen()) output->Close();
+  if (!output) return;
+  try {
+    if (output->IsOpen()) output->Close();
+  } catch (const RuntimeFailure&) {
+    closedOutputs_[channel] = output->Held();
+    throw;
+  }
+  closedOutputs_[channel] = output->Held();
+}
+
+std::optional<OutputHeld> ChannelTable::HeldByOutput(int channel) const {
+  if (channel < 1 || channel > kLastChannel) return std::nullopt;
+  if (const OutputChannel* output = outputs_[channel].get()) return output->Held();
+  return closedOutputs_[channel];
 }
 
 void ChannelTable::CloseAllChannels() {

@@ -4,7 +4,7 @@
 // the input or output channel behind the number.
 //
 // Every failure raises a RuntimeFailure (console/failure.h) with the number of
-// the failure table.
+// the failure table, the channel's number and the errno of the call that failed.
 #pragma once
 
 #include <sys/stat.h>
@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -44,6 +45,8 @@ class ChannelTable {
 
   // What every input channel does before each block it reads (null: nothing).
   void PaceReadsBy(BlockReadPacing* pacing);
+  // Which bytes end the lines of the input channels opened from now on.
+  void EndInputLinesAt(LineEnds lineEnds) { lineEnds_ = lineEnds; }
 
   void OpenForInput(std::string_view name, int channel);
   void OpenForOutput(std::string_view name, int channel);
@@ -79,9 +82,19 @@ class ChannelTable {
   // writes it (as WriteText would): a record is composed without a copy of its own.
   char* ReserveText(int channel, std::size_t length) { return Output(channel).Reserve(length); }
   void CommitText(int channel, bool lineEnd) { Output(channel).Commit(lineEnd); }
+  // Whether a line read from an input channel kept an LF (a Unix text file
+  // read by the label printer's rules); false when the channel is not open.
+  bool KeptLineFeed(int channel) const {
+    const InputChannel* input = OpenInput(channel);
+    return input != nullptr && input->KeptLineFeed();
+  }
   // Puts an input channel back at the file's first byte, as if opened anew,
   // without opening the name again.
   void Rewind(int channel) { Input(channel, FailureCode::BadFileMode).Rewind(); }
+  // What the file of the last output channel of a number holds of its writes,
+  // whether the channel is still open or closed, failed or not; nothing when
+  // the number has had no output channel.
+  std::optional<OutputHeld> HeldByOutput(int channel) const;
   // Closing a channel that is not open does nothing.
   void CloseChannel(int channel);
   // Closes every channel, even when one fails; then raises the first failure.
@@ -118,16 +131,18 @@ class ChannelTable {
 
   void CheckOpening(std::string_view name, int channel) const;
   // `adopted`: the descriptor of an output given open, or -1.
-  void CheckOutputTarget(const struct stat& info, int adopted = -1) const;
+  void CheckOutputTarget(int channel, const struct stat& info, int adopted = -1) const;
   void CheckAdopting(int channel, const FileDescriptor& file) const;
 
   SystemCalls& system_;
   std::size_t blockSize_;
   BlockWriter::Mode writes_;
   BlockReadPacing* pacing_ = nullptr;
+  LineEnds lineEnds_ = LineEnds::CarriageReturn;
   // At most one of the two is open for a number.
   std::unique_ptr<InputChannel> inputs_[kLastChannel + 1];
   std::unique_ptr<OutputChannel> outputs_[kLastChannel + 1];
+  std::optional<OutputHeld> closedOutputs_[kLastChannel + 1];
 };
 
 // The usual answer, a character waiting in the buffer, is given here.

@@ -18,25 +18,31 @@ namespace {
 constexpr std::size_t kLongestLine = LineStore::kLongestLine;
 
 // Adds kept characters to the line being put into the store, refusing a line
-// longer than the longest text allows.
-void Keep(LineStore& store, std::size_t& length, const char* bytes, std::size_t count) {
-  if (length + count > kLongestLine) RaiseFailure(FailureCode::IllegalFunctionCall);
+// longer than the longest text allows (raised as the failure of `channel`).
+void Keep(LineStore& store, std::size_t& length, const char* bytes, std::size_t count,
+          int channel) {
+  if (length + count > kLongestLine) RaiseFailure(FailureCode::IllegalFunctionCall, {0, channel});
   // Only a store too small for the lines its user reads together runs out of room.
-  if (length + count >= store.Room()) RaiseFailure(FailureCode::IllegalFunctionCall);
+  if (length + count >= store.Room()) {
+    RaiseFailure(FailureCode::IllegalFunctionCall, {0, channel});
+  }
   std::memcpy(store.LineStart() + length, bytes, count);
   length += count;
 }
 
 }  // namespace
 
-InputChannel::InputChannel(SystemCalls& system, FileDescriptor file, const struct stat& info,
-                           std::size_t blockSize, BlockReadPacing* pacing)
+InputChannel::InputChannel(SystemCalls& system, int channel, FileDescriptor file,
+                           const struct stat& info, std::size_t blockSize, BlockReadPacing* pacing,
+                           LineEnds lineEnds)
     : system_(system),
+      channel_(channel),
       file_(std::move(file)),
       identity_(FileIdentity::Of(info)),
       pacing_(pacing),
       buffer_(std::make_unique<char[]>(blockSize + kLinePadding)),
       capacity_(blockSize),
+      lineEnds_(lineEnds),
       length_(info.st_size) {}
 
 // Whether a character can be read: reads the next block when the buffer is used
@@ -102,13 +108,7 @@ std::size_t InputChannel::PlainLines(std::span<std::string_view> lines) {
       next = lineEnd + 2;
       if (++found == lines.size()) {
         if (next > end || next[-1] != '\n') return 0;
-        const auto bytes = static_cast<std::size_t>(next - first);
-        if (bytes > kLongestLine) {
-          for (std::string_view line : lines) {
-            if (line.size() > kLongestLine) return 0;
-          }
-        }
-        return bytes;
+        return PlainBytes(lines, first, next);
       }
     }
     if (strays != 0) return 0;
@@ -116,8 +116,46 @@ std::size_t InputChannel::PlainLines(std::span<std::string_view> lines) {
   return 0;
 }
 
+// The same sweep where an LF alone ends a line: any CR, NUL or 26 ends the
+// plain lines, and lines ended by CR LF are read one by one.
+std::size_t InputChannel::PlainLinesEndedByLineFeed(std::span<std::string_view> lines) {
+  if (!moreData_ || lines.empty()) return 0;
+  const char* const first = buffer_.get() + position_;
+  const char* const end = buffer_.get() + count_;
+  const char* next = first;
+  std::size_t found = 0;
+  for (const char* block = first; block < end; block += 64) {
+    const std::uint64_t held =
+        end - block < 64 ? (std::uint64_t{1} << (end - block)) - 1 : ~std::uint64_t{0};
+    const LineByteMasks masks = ByteScan::LineBytesOf64(block);
+    std::uint64_t lineFeeds = masks.lineFeeds & held;
+    const std::uint64_t strays = (masks.others | masks.carriageReturns) & held;
+    if (strays != 0) lineFeeds &= (strays & (~strays + 1)) - 1;
+    while (lineFeeds != 0) {
+      const char* lineEnd = block + std::countr_zero(lineFeeds);
+      lineFeeds &= lineFeeds - 1;
+      lines[found] = {next, static_cast<std::size_t>(lineEnd - next)};
+      next = lineEnd + 1;
+      if (++found == lines.size()) return PlainBytes(lines, first, next);
+    }
+    if (strays != 0) return 0;
+  }
+  return 0;
+}
+
+std::size_t InputChannel::PlainBytes(std::span<const std::string_view> lines, const char* first,
+                                     const char* next) {
+  const auto bytes = static_cast<std::size_t>(next - first);
+  if (bytes > kLongestLine) {
+    for (std::string_view line : lines) {
+      if (line.size() > kLongestLine) return 0;
+    }
+  }
+  return bytes;
+}
+
 std::string_view InputChannel::ReadLine(LineStore& store) {
-  if (!HasCharacter()) RaiseFailure(FailureCode::InputPastEndOfFile);
+  if (!HasCharacter()) RaiseFailure(FailureCode::InputPastEndOfFile, {0, channel_});
   std::size_t length = 0;
   // A CR right after a kept LF is kept too: the pair LF CR stays inside a line.
   bool afterLineFeed = false;
@@ -127,7 +165,7 @@ std::string_view InputChannel::ReadLine(LineStore& store) {
     const char* special = ByteScan::FindLineByte(next, end);
     if (special != next) {
       const auto plain = static_cast<std::size_t>(special - next);
-      Keep(store, length, next, plain);
+      Keep(store, length, next, plain, channel_);
       position_ += plain;
       afterLineFeed = false;
       if (special == end) continue;
@@ -138,13 +176,15 @@ std::string_view InputChannel::ReadLine(LineStore& store) {
         return store.EndLine(length);
       case '\n':
         ++position_;
-        Keep(store, length, special, 1);
+        if (lineEnds_ == LineEnds::LineFeedToo) return store.EndLine(length);
+        Keep(store, length, special, 1, channel_);
+        keptLineFeed_ = true;
         afterLineFeed = true;
         break;
       case '\r':
         ++position_;
         if (afterLineFeed) {
-          Keep(store, length, special, 1);
+          Keep(store, length, special, 1, channel_);
           afterLineFeed = false;
           break;
         }
@@ -169,6 +209,7 @@ void InputChannel::Rewind() {
   count_ = 0;
   position_ = 0;
   moreData_ = true;
+  keptLineFeed_ = false;
 }
 
 // Nothing of an input file is lost by closing it: the descriptor goes, and the
@@ -178,7 +219,7 @@ void InputChannel::Fail(int error, const char* file, int line) {
   count_ = 0;
   position_ = 0;
   moreData_ = false;
-  RaiseFailure(FailureFor(error, FileOperation::Transfer), file, line);
+  RaiseFailure(FailureFor(error, FileOperation::Transfer), {error, channel_}, file, line);
 }
 
 }  // namespace lbcv

@@ -11,9 +11,11 @@
 
 namespace lbcv {
 
-OutputChannel::OutputChannel(SystemCalls& system, FileDescriptor file, const struct stat& info,
-                             std::size_t blockSize, BlockWriter::Mode writes)
+OutputChannel::OutputChannel(SystemCalls& system, int channel, FileDescriptor file,
+                             const struct stat& info, std::size_t blockSize,
+                             BlockWriter::Mode writes)
     : system_(system),
+      channel_(channel),
       file_(std::move(file)),
       identity_(FileIdentity::Of(info)),
       regular_(S_ISREG(info.st_mode)),
@@ -22,7 +24,9 @@ OutputChannel::OutputChannel(SystemCalls& system, FileDescriptor file, const str
       cutPending_(regular_ && info.st_size > 0),
       writer_(std::make_unique<BlockWriter>(system, file_.Get(), blockSize, kWriterBlocks, writes)),
       buffer_(writer_->Block()),
-      capacity_(blockSize) {}
+      capacity_(blockSize) {
+  held_.stream = !regular_;
+}
 
 void OutputChannel::CommitSlowly(bool lineEnd) {
   Write({stage_.data(), reserved_}, lineEnd);
@@ -70,27 +74,38 @@ int OutputChannel::HandOver() {
   boundaries_.clear();
   if (!taken) return CutBack();
   // The pieces the file now holds need no remembering beyond the last one.
-  const std::int64_t stored = writer_->Stored();
-  const auto after = std::upper_bound(handed_.begin(), handed_.end(), stored);
-  if (after != handed_.begin()) {
-    lastBoundary_ = *(after - 1);
-    handed_.erase(handed_.begin(), after);
-  }
+  HeldUpTo(held_.before + writer_->Stored());
   return 0;
+}
+
+void OutputChannel::HeldUpTo(std::int64_t end) {
+  const auto after = std::upper_bound(handed_.begin(), handed_.end(), end);
+  if (after == handed_.begin()) return;
+  lastBoundary_ = *(after - 1);
+  held_.pieces += after - handed_.begin();
+  handed_.erase(handed_.begin(), after);
 }
 
 int OutputChannel::Flush() {
   if (const int error = HandOver(); error != 0) return error;
-  if (writer_->Drain().error != 0) return CutBack();
+  const BlockWriter::Outcome outcome = writer_->Drain();
+  if (outcome.error != 0) return CutBack();
+  HeldUpTo(held_.before + outcome.stored);
   return 0;
 }
 
 int OutputChannel::CutBack() {
   const BlockWriter::Outcome outcome = writer_->Drain();
-  if (regular_) {
-    const auto after = std::upper_bound(handed_.begin(), handed_.end(), outcome.stored);
-    const std::int64_t keep = after == handed_.begin() ? lastBoundary_ : *(after - 1);
-    system_.Ftruncate(file_.Get(), keep);
+  const std::int64_t end = held_.before + outcome.stored;
+  held_.writeFailed = true;
+  HeldUpTo(end);
+  held_.cutBytes = end - lastBoundary_;
+  if (regular_ && held_.cutBytes > 0) {
+    if (const int result = system_.Ftruncate(file_.Get(), lastBoundary_); result < 0) {
+      held_.cutBackError = -result;
+    } else {
+      held_.cutBytes = 0;
+    }
   }
   return outcome.error;
 }
@@ -100,7 +115,7 @@ void OutputChannel::Close() {
   writer_.reset();
   const int closed = file_.Close();
   if (error == 0 && closed < 0) error = -closed;
-  if (error != 0) RaiseFailure(FailureFor(error, FileOperation::Transfer));
+  if (error != 0) RaiseFailure(FailureFor(error, FileOperation::Transfer), {error, channel_});
 }
 
 void OutputChannel::Fail(int error, const char* file, int line) {
@@ -108,7 +123,7 @@ void OutputChannel::Fail(int error, const char* file, int line) {
   file_.Close();
   count_ = 0;
   boundaries_.clear();
-  RaiseFailure(FailureFor(error, FileOperation::Transfer), file, line);
+  RaiseFailure(FailureFor(error, FileOperation::Transfer), {error, channel_}, file, line);
 }
 
 }  // namespace lbcv

@@ -27,6 +27,17 @@
 
 namespace lbcv {
 
+// What an output file holds of a channel's writes, told after a failed write.
+struct OutputHeld {
+  bool writeFailed = false;   // the pieces after those told here are lost
+  std::int64_t before = 0;    // the bytes it held before the channel wrote, kept as they were
+  std::int64_t pieces = 0;    // the channel's pieces that follow them whole
+  std::int64_t cutBytes = 0;  // the bytes of a cut piece after those: 0, unless
+                              // the file is a stream or could not be cut back
+  int cutBackError = 0;       // errno of a cut back that failed, 0 for none
+  bool stream = false;        // a device or a FIFO, which takes pieces but holds none
+};
+
 class OutputChannel {
  public:
   // Blocks of the ring between the channel and its writer thread. Measured on
@@ -35,7 +46,8 @@ class OutputChannel {
   // hand-overs than the cache gives back.
   static constexpr std::size_t kWriterBlocks = 3;
 
-  OutputChannel(SystemCalls& system, FileDescriptor file, const struct stat& info,
+  // `channel`: the number its failures name.
+  OutputChannel(SystemCalls& system, int channel, FileDescriptor file, const struct stat& info,
                 std::size_t blockSize, BlockWriter::Mode writes);
 
   bool IsOpen() const { return file_.IsOpen(); }
@@ -43,7 +55,7 @@ class OutputChannel {
   // are kept as they are (nothing is cut first, and a cut back stops there).
   void AppendAfter(std::int64_t end) {
     cutPending_ = false;
-    handedOver_ = lastBoundary_ = end;
+    handedOver_ = lastBoundary_ = held_.before = end;
   }
   const FileIdentity& Identity() const { return identity_; }
 
@@ -74,6 +86,9 @@ class OutputChannel {
 
   // The file's length, everything written so far handed over first.
   std::int64_t Length();
+  // What the file holds of the pieces handed over so far: all of them once
+  // the channel closed well; after a failed write, the whole ones the cut back kept.
+  const OutputHeld& Held() const { return held_; }
   // Hands over what waits and closes the file; a failure of either is raised
   // after the file is closed.
   void Close();
@@ -88,14 +103,18 @@ class OutputChannel {
   // Hands over what waits and waits until the writer has written it all.
   int Flush();
   // After a failed write: the file cut back to the end of the last piece it
-  // holds whole; gives the failure's errno.
+  // holds whole; gives the failure's errno. A cut back that fails is told by Held().
   int CutBack();
+  // The pieces handed over that end at or before `end` (a position in the
+  // file), from now on known to be held whole.
+  void HeldUpTo(std::int64_t end);
   // Closes the channel, with what was waiting lost, after the file system
   // refused a write, then raises the failure of that error.
   [[noreturn]] void Fail(int error, const char* file = __builtin_FILE(),
                          int line = __builtin_LINE());
 
   SystemCalls& system_;
+  int channel_;
   FileDescriptor file_;
   FileIdentity identity_;
   bool regular_;                         // a regular file; otherwise a stream (a device, a FIFO)
@@ -104,12 +123,15 @@ class OutputChannel {
   char* buffer_;                         // the writer's block being filled
   std::size_t capacity_;
   std::size_t count_ = 0;  // the bytes waiting to be handed over
+  // Positions in the file, counted from its first byte; the writer's count of
+  // the bytes stored starts at held_.before.
   std::int64_t handedOver_ = 0;
   std::int64_t lastBoundary_ = 0;  // the end of the last piece the file is known to hold whole
   std::vector<std::int64_t> boundaries_{};  // the ends of the pieces among the waiting bytes
   std::vector<std::int64_t> handed_{};      // the ends of the pieces the writer may still have
-  std::string stage_;                       // where the piece being composed is put
-  std::size_t reserved_ = 0;                // its length
+  OutputHeld held_;
+  std::string stage_;         // where the piece being composed is put
+  std::size_t reserved_ = 0;  // its length
 };
 
 }  // namespace lbcv

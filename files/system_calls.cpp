@@ -66,10 +66,6 @@ int SystemCalls::Rename(const char* from, const char* to) {
   return Retrying([&] { return ::rename(from, to); });
 }
 
-int SystemCalls::Unlink(const char* path) {
-  return Retrying([&] { return ::unlink(path); });
-}
-
 int SystemCalls::Fsync(int descriptor) {
   return Retrying([&] { return ::fsync(descriptor); });
 }
@@ -84,6 +80,16 @@ bool SystemCalls::IsTerminal(int descriptor) {
 
 const char* SystemCalls::Environment(const char* name) {
   return std::getenv(name);
+}
+
+// Not retried: a failed call may leave the template changed.
+int SystemCalls::MakeTemporaryFile(char* pathTemplate, int flags) {
+  const int descriptor = ::mkostemp(pathTemplate, flags);
+  return descriptor == -1 ? -errno : descriptor;
+}
+
+int SystemCalls::Unlink(const char* path) {
+  return Retrying([&] { return ::unlink(path); });
 }
 
 SystemCalls& RealSystemCalls() {

@@ -32,13 +32,16 @@ class SystemCalls {
   virtual off_t Lseek(int descriptor, off_t offset, int whence);
   virtual int Statvfs(const char* path, struct statvfs& info);
   virtual int Rename(const char* from, const char* to);
-  virtual int Unlink(const char* path);
   virtual int Fsync(int descriptor);
   // A device's own request (a tape drive's MTIOCGET, MTIOCTOP).
   virtual int Ioctl(int descriptor, unsigned long request, void* argument);
   virtual bool IsTerminal(int descriptor);
   // The value of an environment variable, or null when it is not set.
   virtual const char* Environment(const char* name);
+  // A new file of a unique name (mkostemp): the template's last six characters,
+  // "XXXXXX", are replaced by the name's; `flags` as mkostemp takes them.
+  virtual int MakeTemporaryFile(char* pathTemplate, int flags);
+  virtual int Unlink(const char* path);
 };
 
 // Which file a name or a descriptor stands for: two names of one file, or a

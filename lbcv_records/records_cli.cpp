@@ -1,6 +1,7 @@
-// lbcv-records: parses the command line, then streams the record file once,
-// front to back, checking every record before it is described or listed; or
-// hands make to its run.
+// lbcv-records: parses the command line, then streams the record file front
+// to back, checking every record before it is described or listed (once; show
+// and csv read a file twice only where its first record allows more than one
+// length); or hands make to its run.
 #include "lbcv_records/records_cli.h"
 
 #include <cstdint>
@@ -10,15 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "console/grouped_number.h"
 #include "console/pending_signal.h"
 #include "convert/record_layout.h"
 #include "lbcv_records/tape_arguments.h"
 #include "make/make_run.h"
 #include "make/make_signals.h"
+#include "records/layout_trial.h"
 #include "records/record_check.h"
 #include "records/record_reader.h"
 #include "records/record_scan.h"
 #include "records/record_text.h"
+#include "records/text_encoding.h"
+#include "records/wrapped_text.h"
 #include "tape_commands/tape_reading.h"
 #include "tape_commands/tape_run.h"
 
@@ -34,22 +39,26 @@ constexpr std::string_view kUsage =
     "Usage: lbcv-records check FILE [--length L]\n"
     "  or:  lbcv-records show FILE [--from N] [--count K] [--length L]\n"
     "  or:  lbcv-records csv FILE [--length L]\n"
-    "  or:  lbcv-records make --length L|auto [--line-ends] [--verbose] [INPUT [OUTPUT]]\n"
+    "  or:  lbcv-records make --length L|auto [OPTION]... [INPUT [OUTPUT]]\n"
     "  or:  lbcv-records tape [OPTIONS] -o IMAGE RECORDS...\n"
     "  or:  lbcv-records tape-list IMAGE\n"
     "  or:  lbcv-records tape-get [--data-set N] IMAGE [OUTPUT]\n"
     "Check and read a label record file, as lbcv writes it, before it goes to tape;\n"
     "or make one from a label print file, as lbcv makes it, in a pipeline.\n"
     "\n"
-    "  check   check every record; print a one-line summary (records, record\n"
-    "          length, MaxLineLength, line ends, tape block sizes for 1 to 13\n"
-    "          records), or the first faulty record with its number, its byte\n"
-    "          offset (from 0) and what is wrong\n"
-    "  show    print records as readable text, one block per record\n"
+    "  check   check every record; print a summary (records, record length,\n"
+    "          MaxLineLength, line ends, tape block sizes for 1 to 13 records),\n"
+    "          or the first faulty record with its number, its byte offset\n"
+    "          (from 0) and what is wrong\n"
+    "  show    print records as readable text, one block per record: the label\n"
+    "          text as ISO 8859-1 in the locale's encoding (UTF-8, ISO 8859-1,\n"
+    "          else ASCII), every control character as \\xhh\n"
     "  csv     print a header row and one CSV row per record (RFC 4180, CR LF)\n"
     "  make    convert the label print file INPUT into the label record file\n"
     "          OUTPUT, byte for byte as lbcv does with the same line length;\n"
-    "          INPUT and OUTPUT are standard input and output when omitted or -\n"
+    "          INPUT and OUTPUT are standard input and output when omitted or -;\n"
+    "          records are not written to a terminal; while standard error is a\n"
+    "          terminal, one line there shows the progress\n"
     "  tape    write the record files RECORDS, one data set each, onto a tape\n"
     "          image IMAGE (AWSTAPE, or HET when its name ends in .het) or a\n"
     "          tape drive, labelled and in EBCDIC as a mainframe reads them\n"
@@ -58,13 +67,16 @@ constexpr std::string_view kUsage =
     "  tape-get   write data set N (1 by default) of IMAGE back as a record file\n"
     "          to OUTPUT (standard output when omitted or -)\n"
     "\n"
-    "  --length L  the records' MaxLineLength (0 to 4089); without it, L is found\n"
-    "              from the group separators of the first record; make needs it,\n"
-    "              and --length auto takes the longest line, as lbcv's autoset\n"
+    "  --length L  the records' MaxLineLength (0 to 4089); without it, L is the\n"
+    "              length that fits every record; make needs it, and --length\n"
+    "              auto takes the longest line, as lbcv's autoset\n"
     "  --from N    begin with record N (counted from 1 in file order)\n"
     "  --count K   show at most K records\n"
     "  --line-ends (make) CR LF after every record, as lbcv's debug mode writes\n"
-    "  --verbose   (make) a summary line on standard error: labels, record size,\n"
+    "  --lf        (make) an LF alone ends an input line too, as in Unix text\n"
+    "              files (CR LF and CR alone still end one each)\n"
+    "  --quiet     (make) no progress line\n"
+    "  --verbose   (make) a summary on standard error: labels, record size,\n"
     "              tape block sizes\n"
     "\n"
     "tape's options:\n"
@@ -91,10 +103,12 @@ constexpr std::string_view kUsage =
     "Records followed by CR LF (lbcv's debug mode) are recognised by themselves.\n"
     "An empty file is a record file of 0 records.\n"
     "\n"
-    "Exit status: 0 if the file is sound, 1 if it is faulty or cannot be read,\n"
-    "2 if the command line is wrong. make: 0 converted, 1 the input cannot be\n"
-    "converted, 2 a wrong command line, 3 an input or output error; tape as make,\n"
-    "1 meaning a file that is not a label record file.\n"
+    "Exit status: 0 if the file is sound, 1 if it is faulty or cannot be read\n"
+    "(also for show --from past the last record), 2 if the command line is wrong\n"
+    "or more than one MaxLineLength fits every record (give --length). make:\n"
+    "0 converted, 1 the input cannot be converted, 2 a wrong command line, an\n"
+    "output that is the input or a terminal, 3 an input or output error. tape as\n"
+    "make, 1 meaning a file that is not a label record file.\n"
     "\n"
     "Full documentation: man lbcv-records\n";
 
@@ -136,8 +150,14 @@ bool TakesValue(Command command, std::string_view name) {
   return command == Command::kShow && (name == "--from" || name == "--count");
 }
 
-bool IsFlag(Command command, std::string_view name) {
-  return command == Command::kMake && (name == "--line-ends" || name == "--verbose");
+// The flag's place in the options of make, or null when it is none of its flags.
+bool* MakeFlag(Command command, std::string_view name, make::MakeOptions& options) {
+  if (command != Command::kMake) return nullptr;
+  if (name == "--line-ends") return &options.lineEnds;
+  if (name == "--lf") return &options.lineFeeds;
+  if (name == "--quiet") return &options.quiet;
+  if (name == "--verbose") return &options.verbose;
+  return nullptr;
 }
 
 Options ParseArguments(std::span<const std::string_view> args) {
@@ -181,9 +201,9 @@ Options ParseArguments(std::span<const std::string_view> args) {
       name = arg.substr(0, equals);
       value = arg.substr(equals + 1);
     }
-    if (IsFlag(options.command, name)) {
+    if (bool* flag = MakeFlag(options.command, name, options.make)) {
       if (value) throw UsageError("option " + std::string(name) + " takes no value");
-      (name == "--line-ends" ? options.make.lineEnds : options.make.verbose) = true;
+      *flag = true;
       continue;
     }
     if (!TakesValue(options.command, name)) {
@@ -218,6 +238,9 @@ Options ParseArguments(std::span<const std::string_view> args) {
       throw UsageError("make wants --length L or --length auto: there is no default");
     }
     if (options.length) options.make.length = static_cast<std::int32_t>(*options.length);
+    // An empty name is no file, and no standard stream either.
+    if (!files.empty() && files[0].empty()) throw UsageError("INPUT is an empty name");
+    if (files.size() == 2 && files[1].empty()) throw UsageError("OUTPUT is an empty name");
     if (!files.empty()) options.make.input = files[0];
     if (files.size() == 2) options.make.output = files[1];
     return options;
@@ -245,74 +268,105 @@ class Output {
   std::string text_;
 };
 
-std::string Plural(std::int64_t count, std::string_view noun) {
-  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+// A text right-aligned in `width` columns.
+std::string RightAligned(std::string text, std::size_t width) {
+  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
 }
 
+// The summary of a sound file, in lines that fit a terminal of 80 columns.
 std::string Summary(std::int64_t records, const RecordLayout& layout) {
   const std::int64_t length = layout.RecordLength();
-  std::string text =
-      Plural(records, "record") + " of " + std::to_string(length) + " bytes, MaxLineLength " +
-      std::to_string(layout.maxLineLength) +
-      (layout.lineEnds ? ", CR LF after each record (debug mode)" : ", no line ends") +
-      "; tape block sizes for 1 to 13 records:";
-  for (std::int64_t multiple = 1; multiple <= 13; ++multiple) {
-    text += " " + std::to_string(multiple * length);
+  std::string text = Counted(records, "record") + " of " + Grouped(length) +
+                     " bytes, MaxLineLength " + Grouped(layout.maxLineLength) + "\n" +
+                     (layout.lineEnds ? "line ends: CR LF after each record (debug mode)\n"
+                                      : "line ends: none\n") +
+                     "tape block sizes for 1 to 13 records:\n";
+  constexpr std::int64_t kMultiples = 13;
+  constexpr std::int64_t kPerRow = 4;
+  for (std::int64_t multiple = 1; multiple <= kMultiples; ++multiple) {
+    text += RightAligned(std::to_string(multiple) + "x", 5) + " = " +
+            RightAligned(Grouped(multiple * length), 7);
+    text += multiple % kPerRow == 0 || multiple == kMultiples ? "\n" : "    ";
   }
   return text;
 }
 
-// The file of `options` through ScanRecords.
-template <typename OnRecord>
-int ForEachRecord(const Options& options, SystemCalls& system, std::optional<std::int64_t> limit,
-                  RecordLayout& layout, bool& empty, std::ostream& report,
-                  std::string_view reportPrefix, OnRecord onRecord) {
-  const ScanRequest request{options.file, options.length, options.from, limit};
-  return ScanRecords(request, system, layout, empty, report, reportPrefix, onRecord);
+// check: every layout the first record allows is tried on every record, in
+// one reading of the file.
+int Check(const Options& options, SystemCalls& system, std::ostream& out) {
+  const Report report{out, "", options.file};
+  RecordReader reader(options.file, system);
+  const std::string_view start = reader.Peek(LayoutProbeLength());
+  if (start.empty()) {
+    report.Say("0 records, an empty label record file");
+    return kStatusOk;
+  }
+  // "record 5 at byte 1,472: what is wrong": what is wrong on lines of its
+  // own, which fit the terminal.
+  const auto sayFault = [&](std::string_view text) {
+    const std::size_t colon = text.find(": ");
+    out << options.file << ": " << text.substr(0, colon + 1) << "\n"
+        << WrapText(text.substr(colon + 2), "  ") << "\n";
+  };
+  const LayoutCandidates candidates = FindLayoutCandidates(start, options.length);
+  if (candidates.layouts.empty()) {
+    sayFault(candidates.problem);
+    return kStatusFaulty;
+  }
+  const LayoutVerdict verdict = JudgeTrials(TryLayouts(reader, candidates.layouts));
+  if (verdict.fitting.size() == 1) {
+    out << options.file << ": "
+        << Summary(verdict.fitting[0].soundRecords, verdict.fitting[0].layout);
+    return kStatusOk;
+  }
+  if (!verdict.fitting.empty()) {
+    report.Say(LengthsFitting(verdict.fitting));
+    return kStatusUsage;
+  }
+  sayFault(FaultText(*verdict.furthestFault->fault));
+  return kStatusFaulty;
+}
+
+ScanRequest Request(const Options& options) {
+  return {options.file, options.length, options.from};
 }
 
 int RunCommand(const Options& options, SystemCalls& system, std::ostream& out, std::ostream& err) {
-  RecordLayout layout;
-  bool empty = false;
+  constexpr std::string_view errPrefix = "lbcv-records: ";
   Output output(out);
   int status = kStatusOk;
-  const std::string errPrefix = std::string(kProgram) + ": ";
   switch (options.command) {
-    case Command::kCheck: {
-      std::int64_t records = 0;
-      status = ForEachRecord(options, system, std::nullopt, layout, empty, out, "",
-                             [&](std::string_view, std::int64_t, std::uint64_t) { ++records; });
-      if (status != kStatusOk) break;
-      out << options.file << ": "
-          << (empty ? "0 records, an empty label record file" : Summary(records, layout)) << "\n";
-      break;
-    }
+    case Command::kCheck:
+      return Check(options, system, out);
     case Command::kShow: {
       std::int64_t shown = 0;
-      status = ForEachRecord(
-          options, system, options.count, layout, empty, err, errPrefix,
-          [&](std::string_view record, std::int64_t number, std::uint64_t offset) {
-            if (shown++ > 0) output.Text() += '\n';
-            AppendShowBlock(output.Text(), SplitRecord(record, layout), number, offset);
-            output.MaybeFlush();
-          });
+      const TextEncoding encoding = EncodingOfEnvironment();
+      status = ListRecords(Request(options), system, options.count, err, errPrefix,
+                           [&](std::string_view record, const RecordLayout& layout,
+                               std::int64_t number, std::uint64_t offset) {
+                             if (shown++ > 0) output.Text() += '\n';
+                             AppendShowBlock(output.Text(), SplitRecord(record, layout), number,
+                                             offset, encoding);
+                             output.MaybeFlush();
+                           });
       break;
     }
     case Command::kMake: {
       make::InstallMakeSignalHandlers();
-      const make::MakeEnding ending = make::RunMake(options.make, system, err);
+      const Ending ending = make::RunMake(options.make, system, err);
       if (ending.signalNumber != 0) EndBySignal(ending.signalNumber);
       return ending.exitStatus;
     }
     case Command::kCsv: {
       bool headerDone = false;
-      status = ForEachRecord(options, system, std::nullopt, layout, empty, err, errPrefix,
-                             [&](std::string_view record, std::int64_t number, std::uint64_t) {
-                               if (!headerDone) output.Text() += CsvHeader();
-                               headerDone = true;
-                               AppendCsvRow(output.Text(), SplitRecord(record, layout), number);
-                               output.MaybeFlush();
-                             });
+      status = ListRecords(Request(options), system, std::nullopt, err, errPrefix,
+                           [&](std::string_view record, const RecordLayout& layout,
+                               std::int64_t number, std::uint64_t) {
+                             if (!headerDone) output.Text() += CsvHeader();
+                             headerDone = true;
+                             AppendCsvRow(output.Text(), SplitRecord(record, layout), number);
+                             output.MaybeFlush();
+                           });
       // A sound file without records is the empty one: its CSV is the header alone.
       if (!headerDone && status == kStatusOk) output.Text() += CsvHeader();
       break;
@@ -351,7 +405,7 @@ int RunRecords(std::span<const std::string_view> args, std::ostream& out, std::o
       return kStatusUsage;
     }
     make::InstallMakeSignalHandlers();
-    const make::MakeEnding ending = tape::RunTape(tapeOptions, system, err);
+    const Ending ending = tape::RunTape(tapeOptions, system, err);
     if (ending.signalNumber != 0) EndBySignal(ending.signalNumber);
     return ending.exitStatus;
   }

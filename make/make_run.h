@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "console/ending.h"
 #include "files/system_calls.h"
 
 namespace lbcv::make {
@@ -19,16 +20,12 @@ struct MakeOptions {
   bool verbose = false;      // a summary line on the error stream at the end
   std::string input = "-";   // "-" is standard input
   std::string output = "-";  // "-" is standard output
-};
-
-// How a run ended: an exit status, or the signal by which the process must end.
-struct MakeEnding {
-  int exitStatus = 0;
-  int signalNumber = 0;
+  bool lineFeeds = false;    // an LF alone ends an input line too (Unix text files)
+  bool quiet = false;        // no progress line, even at a terminal
 };
 
 // Converts the input into the output; problems go to `err` in the GNU form,
 // "lbcv-records: FILE: what happened". The output keeps whole records only.
-MakeEnding RunMake(const MakeOptions& options, SystemCalls& system, std::ostream& err);
+Ending RunMake(const MakeOptions& options, SystemCalls& system, std::ostream& err);
 
 }  // namespace lbcv::make

@@ -17,7 +17,7 @@ const FormatTemplate kFileSize{"########, bytes"};
 }  // namespace
 
 void SelectInputFile(ProgramState& state) {
-  Console& screen = state.Screen;
+  Console& screen = state.Console;
   while (true) {
     const std::string drive = CurrentDriveLetter();
     screen.PlaceCursor(3, 5);
@@ -26,7 +26,7 @@ void SelectInputFile(ProgramState& state) {
     screen.PrintFormatted(kFreeSpace, state.FreeBytes);
 
     screen.PlaceCursor(5, 5);
-    state.InputFileName = screen.AskText("Input File:  ");
+    state.InputFileName = screen.AskFileName("Input File:  ");
     screen.BlankRow(6, 5, 70);
 
     if (state.InputFileName.empty()) {

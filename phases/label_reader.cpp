@@ -9,6 +9,7 @@
 #include "console/answer.h"
 #include "console/format_template.h"
 #include "convert/record_layout.h"
+#include "phases/progress_slot.h"
 
 namespace lbcv {
 
@@ -17,11 +18,6 @@ namespace {
 const FormatTemplate kLabelRow{"Label:         #########, "};
 const FormatTemplate kInputLineRow{"Input Line:    #########,"};
 const FormatTemplate kPercentRow{"Percent Processed:  ###.##%"};
-
-// The console's progress slots of the conversion (record output uses 3 and 4).
-constexpr int kLabelSlot = 0;
-constexpr int kInputLineSlot = 1;
-constexpr int kPercentSlot = 2;
 
 constexpr std::string_view kLabelsPrinted = "LABELS PRINTED";
 constexpr int kLinesPerLabel = record_layout::kLinesPerLabel;
@@ -38,16 +34,18 @@ bool TrailerStartsAt(std::string_view line, std::size_t at) {
 
 // Row 9 before lines are read: it shows the number of the last of them.
 void CountInputLines(ProgramState& state, std::size_t count) {
-  state.Screen.Step(static_cast<int>(count));
+  state.Console.Step(static_cast<int>(count));
   state.InputLineCount += static_cast<std::int64_t>(count);
-  state.Screen.PrintFormattedAt(kInputLineSlot, 9, 5, kInputLineRow, state.InputLineCount);
+  state.Console.PrintFormattedAt(Slot(ProgressSlot::InputLine), 9, 5, kInputLineRow,
+                                 state.InputLineCount);
 }
 
 // Row 12, from the file's length as it is now. A file cut to nothing while it
 // is read has no percentage to show: 0.
 void ShowPercentProcessed(ProgramState& state) {
-  state.Screen.PrintPercentAt(kPercentSlot, 12, 5, kPercentRow, state.BytesProcessed,
-                              state.Channels.ChannelLength(ChannelTable::kInputChannel));
+  state.Console.PrintPercentAt(Slot(ProgressSlot::Percent), 12, 5, kPercentRow,
+                               state.BytesProcessed,
+                               state.Channels.ChannelLength(ChannelTable::kInputChannel));
 }
 
 }  // namespace
@@ -70,10 +68,10 @@ bool HoldsTrailerLine(std::string_view text) {
 }
 
 void ReadLabel(ProgramState& state) {
-  Console& screen = state.Screen;
+  Console& screen = state.Console;
   ChannelTable& channels = state.Channels;
   ++state.LabelCount;
-  screen.PrintFormattedAt(kLabelSlot, 7, 5, kLabelRow, state.LabelCount);
+  screen.PrintFormattedAt(Slot(ProgressSlot::Label), 7, 5, kLabelRow, state.LabelCount);
   // Every label starts from empty lines: lines 1 to 8 are each replaced whole,
   // the other elements are never filled, and the characters of the last label
   // are forgotten.

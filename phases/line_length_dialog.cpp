@@ -8,7 +8,7 @@
 #include "console/ending.h"
 #include "console/failure.h"
 #include "console/numeric_reading.h"
-#include "phases/autoset_scan.h"
+#include "phases/autoset_dialog.h"
 
 namespace lbcv {
 
@@ -27,7 +27,7 @@ std::int32_t RoundedLength(double typed) {
 }
 
 Choice SpecifyLength(ProgramState& state) {
-  Console& screen = state.Screen;
+  Console& screen = state.Console;
   screen.PlaceCursor(15, 5);
   state.MaxLineLength =
       RoundedLength(NumericReading(screen.AskText("What is the maximum line length:  ")));
@@ -42,7 +42,7 @@ Choice SpecifyLength(ProgramState& state) {
 }
 
 Choice AskOnce(ProgramState& state) {
-  Console& screen = state.Screen;
+  Console& screen = state.Console;
   screen.ClearScreen();
   screen.PrintText("The label lines must be in a fixed length format.  Thus, this program");
   screen.EndLine();
@@ -65,7 +65,7 @@ Choice AskOnce(ProgramState& state) {
 void LineLengthDialog(ProgramState& state) {
   while (AskOnce(state) == Choice::AskAgain) {
   }
-  state.Screen.ClearScreen();
+  state.Console.ClearScreen();
 }
 
 }  // namespace lbcv

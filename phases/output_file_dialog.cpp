@@ -17,10 +17,10 @@ const FormatTemplate kFileSize{"#########, bytes"};
 }  // namespace
 
 void SelectOutputFile(ProgramState& state) {
-  Console& screen = state.Screen;
+  Console& screen = state.Console;
   while (true) {
     screen.PlaceCursor(8, 5);
-    state.OutputFileName = screen.AskText("Output File:  ");
+    state.OutputFileName = screen.AskFileName("Output File:  ");
     screen.BlankRow(9, 5, 70);
 
     if (state.OutputFileName.empty()) {

@@ -25,22 +25,22 @@ class ConsoleReadPacing final : public BlockReadPacing {
 };
 
 struct ProgramState {
-  ProgramState(Console& console, ChannelTable& channels)
-      : Screen(console), Channels(channels), ReadPacing(console) {
+  ProgramState(lbcv::Console& console, ChannelTable& channels)
+      : Console(console), Channels(channels), ReadPacing(console) {
     Channels.PaceReadsBy(&ReadPacing);
   }
   ~ProgramState() { Channels.PaceReadsBy(nullptr); }
   ProgramState(const ProgramState&) = delete;
   ProgramState& operator=(const ProgramState&) = delete;
 
-  Console& Screen;
+  lbcv::Console& Console;  // the screen and the keyboard of the run
   ChannelTable& Channels;
   ConsoleReadPacing ReadPacing;
 
   LabelLineArray LabelLines{};
   LineStore LabelText{8};  // the characters of LabelLines 1 to 8
   bool DebugMode = false;
-  std::string RecordHeader;  // 40 characters; the blank header between labels
+  std::string RecordHeader;  // 40 characters, set blank for every label by ConvertLabels
   // Counts and sizes are 64-bit, so that files of 2 GiB and more count right.
   std::int64_t LabelCount = 0;
   std::int64_t InputFileSize = 0;

@@ -1,4 +1,4 @@
-// Writing a record, and the over-long line that stops the conversion.
+// Writing a record, and the checks that stop the conversion before it.
 #include "phases/record_output.h"
 
 #include <string>
@@ -6,38 +6,10 @@
 #include "console/ending.h"
 #include "console/failure.h"
 #include "convert/record_composition.h"
-#include "convert/record_header_builder.h"
 #include "convert/record_layout.h"
+#include "phases/progress_slot.h"
 
 namespace lbcv {
-
-namespace {
-
-constexpr int kHintSlot = 3;
-constexpr int kHintSecondSlot = 4;
-
-// The run cannot go on: the line is shown with both lengths, and the run ends
-// once the operator has answered. Nothing of this label has been written.
-[[noreturn]] void StopAtOverLongLine(ProgramState& state, std::int64_t lineLength) {
-  Console& screen = state.Screen;
-  screen.SoundBell();
-  screen.SoundBell();
-  screen.EndLine();
-  screen.PrintText("Your input line exceeded your maximum Line Length.");
-  screen.EndLine();
-  screen.PrintText("The Input Line was:  ");
-  screen.PrintNumber(lineLength);
-  screen.EndLine();
-  screen.PrintText("Your maximum was  :  ");
-  screen.PrintNumber(state.MaxLineLength);
-  screen.EndLine();
-  screen.EndLine();
-  screen.AskTextOrEnd("Press <Enter> to exit . . .");
-  // Status 1: the conversion did not complete.
-  throw FinishRequest{1};
-}
-
-}  // namespace
 
 void WriteRecord(ProgramState& state) {
   const RecordCheck check = CheckRecordLines(state.LabelLines, state.MaxLineLength);
@@ -45,7 +17,8 @@ void WriteRecord(ProgramState& state) {
     case RecordCheck::Result::Fits:
       break;
     case RecordCheck::Result::OverLong:
-      StopAtOverLongLine(state, check.lineLength);
+      throw OverLongLine{(state.LabelCount - 1) * record_layout::kLinesPerLabel + check.line,
+                         check.lineLength, state.LabelCount};
     case RecordCheck::Result::Overflow:
       RaiseFailure(FailureCode::Overflow);
     case RecordCheck::Result::IllegalFunctionCall:
@@ -63,10 +36,9 @@ void WriteRecord(ProgramState& state) {
     state.BlockSizeHint = "If a tape block size is to be specified, it should be " +
                           std::to_string(recordLength) + " bytes";
   }
-  state.Screen.PrintTextAt(kHintSlot, 18, 5, state.BlockSizeHint);
-  state.Screen.PrintTextAt(kHintSecondSlot, 19, 5, "OR a multiple there of.");
+  state.Console.PrintTextAt(Slot(ProgressSlot::BlockHint), 18, 5, state.BlockSizeHint);
+  state.Console.PrintTextAt(Slot(ProgressSlot::BlockHintSecond), 19, 5, "OR a multiple there of.");
   state.RecordSize = recordLength;
-  SetBlankRecordHeader(state.RecordHeader);
 }
 
 }  // namespace lbcv

@@ -1,5 +1,5 @@
-// Record output: the composed record written to the output channel, the tape
-// block hint, and the stop at a label line longer than MaxLineLength.
+// Record output: the composed record written to the output channel, and the
+// tape block hint.
 #pragma once
 
 #include "phases/program_state.h"
@@ -7,8 +7,8 @@
 namespace lbcv {
 
 // Writes the current label's record (CR LF after it in debug mode), shows the
-// hint on rows 18 and 19, sets RecordSize and sets RecordHeader back. An
-// over-long line is reported and ends the run through Finish with status 1.
+// hint on rows 18 and 19 and sets RecordSize. A line longer than MaxLineLength
+// raises OverLongLine; a record that cannot be composed, a RuntimeFailure.
 void WriteRecord(ProgramState& state);
 
 }  // namespace lbcv

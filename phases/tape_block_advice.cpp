@@ -14,7 +14,7 @@ const FormatTemplate kMultiple{"###x = #######,"};
 }  // namespace
 
 void TapeBlockAdvice(ProgramState& state) {
-  Console& screen = state.Screen;
+  Console& screen = state.Console;
   for (int row = 15; row <= 22; ++row) screen.BlankRow(row, 5, 75);
   screen.PlaceCursor(15, 5);
   screen.PrintFormatted(kFixedRecordSize, state.RecordSize);

@@ -1,11 +1,12 @@
-// The checks of a label record file: the layout found from the first record,
+// The checks of a label record file: the layouts its first record allows,
 // then every header field, every line field's group separator and the line
 // end of each record, in the order of their positions.
 #include "records/record_check.h"
 
-#include <array>
+#include <string>
 
 #include "convert/record_layout.h"
+#include "console/grouped_number.h"
 
 namespace lbcv::records {
 
@@ -22,11 +23,11 @@ constexpr std::size_t Offset(int position) {
 }
 
 std::string Holds(int position, std::string_view bytes) {
-  return "position " + std::to_string(position) + " holds " + Quoted(bytes);
+  return "position " + Grouped(position) + " holds " + Quoted(bytes);
 }
 
 std::string HoldRange(int first, int width, std::string_view bytes) {
-  return "positions " + std::to_string(first) + "-" + std::to_string(first + width - 1) + " hold " +
+  return "positions " + Grouped(first) + "-" + Grouped(first + width - 1) + " hold " +
          Quoted(bytes);
 }
 
@@ -36,14 +37,52 @@ bool StartsLineEnd(std::string_view start, std::int64_t recordLength) {
   return start.size() > at && start[at] == kCarriageReturn;
 }
 
-// Whether the 8 group separators of the first record stand where length L puts
-// them; a separator past the end of `start` cannot contradict it.
-bool SeparatorsFit(std::string_view start, std::int64_t maxLineLength) {
-  for (int line = 1; line <= rl::kLinesPerLabel; ++line) {
-    const auto at = static_cast<std::size_t>(rl::LineFieldPosition(line, maxLineLength) - 1);
-    if (at < start.size() && start[at] != rl::kGroupSeparator) return false;
+// How many of the first record's group separators, from line 1 on, stand
+// where length L puts them, and whether the rest lie past the end of `start`
+// (a file cut short inside its first record) rather than on another byte.
+struct SeparatorMatch {
+  int lines = 0;
+  bool cut = false;
+
+  bool All() const { return lines == rl::kLinesPerLabel; }
+  bool Beats(const SeparatorMatch& other) const {
+    return lines != other.lines ? lines > other.lines : cut && !other.cut;
   }
-  return true;
+};
+
+SeparatorMatch MatchSeparators(std::string_view start, std::int64_t maxLineLength) {
+  SeparatorMatch match;
+  for (; match.lines < rl::kLinesPerLabel; ++match.lines) {
+    const auto at =
+        static_cast<std::size_t>(rl::LineFieldPosition(match.lines + 1, maxLineLength) - 1);
+    if (at >= start.size()) {
+      match.cut = true;
+      break;
+    }
+    if (start[at] != rl::kGroupSeparator) break;
+  }
+  return match;
+}
+
+// The sequence field of label `number`, from its decimal text: made apart from
+// the converter's own digits, so that a fault in those shows here.
+std::string ExpectedSequenceField(std::int64_t number) {
+  std::string digits = std::to_string(number);
+  const auto width = static_cast<std::size_t>(rl::kSequenceWidth);
+  if (digits.size() > width) digits.resize(width);
+  return std::string(width - digits.size(), ' ') + digits;
+}
+
+// Whether the layout reads the first record as sound and, where `start` goes
+// on past it, sees the head of record 2 there: so a length that only a run
+// of characters 29 in the later records offers is dropped at once.
+bool ReadsSoundly(std::string_view start, const RecordLayout& layout) {
+  const auto stride = static_cast<std::size_t>(layout.Stride());
+  if (FindRecordFault(start.substr(0, stride), 1, layout)) return false;
+  if (start.size() <= stride) return true;
+  const std::string head = std::string{rl::kRecordSeparator, '0'} + ExpectedSequenceField(2);
+  const std::string_view next = start.substr(stride, head.size());
+  return head.starts_with(next);
 }
 
 }  // namespace
@@ -53,20 +92,22 @@ std::int64_t RecordLayout::RecordLength() const {
 }
 
 std::size_t LayoutProbeLength() {
-  return static_cast<std::size_t>(rl::RecordLength(rl::kLongestMaxLineLength)) + 2;
+  // The longest record, its line end and the head of the record behind it.
+  return static_cast<std::size_t>(rl::RecordLength(rl::kLongestMaxLineLength)) + 2 +
+         rl::kSequencePosition + rl::kSequenceWidth - 1;
 }
 
-LayoutGuess DetectLayout(std::string_view start, std::optional<std::uint64_t> fileSize,
-                         std::optional<std::int64_t> givenLength) {
+LayoutCandidates FindLayoutCandidates(std::string_view start,
+                                      std::optional<std::int64_t> givenLength) {
   if (givenLength) {
-    return {RecordLayout{*givenLength, StartsLineEnd(start, rl::RecordLength(*givenLength))}, {}};
+    return {{RecordLayout{*givenLength, StartsLineEnd(start, rl::RecordLength(*givenLength))}}, {}};
   }
   const std::string notRecords = "not a label record file: ";
   const auto shortest = static_cast<std::size_t>(rl::RecordLength(0));
   if (start.size() < shortest) {
     return {{},
-            notRecords + "its " + std::to_string(start.size()) + " bytes are fewer than the " +
-                std::to_string(shortest) + " of the shortest record"};
+            notRecords + "its " + Grouped(start.size()) + " bytes are fewer than the " +
+                Grouped(shortest) + " of the shortest record"};
   }
   if (start[0] != rl::kRecordSeparator) {
     return {{},
@@ -78,48 +119,58 @@ LayoutGuess DetectLayout(std::string_view start, std::optional<std::uint64_t> fi
             notRecords + Holds(rl::kHeaderLength + 1, start.substr(firstLine, 1)) +
                 ", not the group separator (character 29) of line 1"};
   }
-  // Each character 29 after the first one may begin line 2. A line holding a
-  // character 29 of its own offers a length that is too short: such a guess
-  // fails the other separators or the file size, so the first length that
-  // passes both wins.
-  std::optional<RecordLayout> firstGuess;
-  std::optional<RecordLayout> separatorsOnly;
+  // Each character 29 after the first one may begin line 2.
+  LayoutCandidates candidates;
+  std::optional<RecordLayout> unsound;  // all 8 separators, but a faulty reading
+  std::optional<RecordLayout> closest;  // the most separators in place
+  SeparatorMatch closestMatch;
   for (std::int64_t length = 0; length <= rl::kLongestMaxLineLength; ++length) {
     const auto at = static_cast<std::size_t>(rl::LineFieldPosition(2, length) - 1);
     if (at >= start.size()) break;
     if (start[at] != rl::kGroupSeparator) continue;
     const RecordLayout guess{length, StartsLineEnd(start, rl::RecordLength(length))};
-    if (!firstGuess) firstGuess = guess;
-    if (!SeparatorsFit(start, length)) continue;
-    if (!separatorsOnly) separatorsOnly = guess;
-    const auto stride = static_cast<std::uint64_t>(guess.Stride());
-    if (!fileSize || *fileSize % stride == 0) return {guess, {}};
+    const SeparatorMatch match = MatchSeparators(start, length);
+    if (match.All() && ReadsSoundly(start, guess)) {
+      candidates.layouts.push_back(guess);
+    } else if (match.All()) {
+      if (!unsound) unsound = guess;
+    } else if (!closest || match.Beats(closestMatch)) {
+      closest = guess;
+      closestMatch = match;
+    }
   }
-  if (separatorsOnly) return {separatorsOnly, {}};
-  if (firstGuess) return {firstGuess, {}};
-  return {{},
-          notRecords + "no group separator (character 29) of line 2 follows position 41" +
-              " within the longest record"};
+  // Where no length reads the first record soundly, one is still tried, so
+  // that the check names what is wrong with it: the first that places all 8
+  // separators, else the one that places the most.
+  if (candidates.layouts.empty() && (unsound || closest)) {
+    candidates.layouts.push_back(unsound ? *unsound : *closest);
+  }
+  if (candidates.layouts.empty()) {
+    candidates.problem = notRecords +
+                         "no group separator (character 29) of line 2 follows position 41" +
+                         " within the longest record";
+  }
+  return candidates;
 }
 
 std::optional<std::string> FindRecordFault(std::string_view record, std::int64_t number,
                                            const RecordLayout& layout) {
   const auto length = static_cast<std::size_t>(layout.RecordLength());
   if (record.size() < length) {
-    return "truncated: the file ends after " + std::to_string(record.size()) + " of the record's " +
-           std::to_string(length) + " bytes";
+    return "truncated: the file ends after " + Grouped(record.size()) + " of the record's " +
+           Grouped(length) + " bytes";
   }
   if (record[0] != rl::kRecordSeparator) {
     return Holds(1, record.substr(0, 1)) + ", not the record marker (character 30)";
   }
   if (record[1] != '0') return Holds(2, record.substr(1, 1)) + ", not \"0\"";
 
-  const std::array<char, rl::kSequenceWidth> expected = rl::SequenceField(number);
+  const std::string expected = ExpectedSequenceField(number);
   const std::string_view sequence =
       record.substr(Offset(rl::kSequencePosition), rl::kSequenceWidth);
-  if (sequence != std::string_view(expected.data(), expected.size())) {
+  if (sequence != expected) {
     return HoldRange(rl::kSequencePosition, rl::kSequenceWidth, sequence) +
-           ", not the sequence number " + Quoted({expected.data(), expected.size()});
+           ", not the sequence number " + Quoted(expected);
   }
   const std::string_view zeros = record.substr(Offset(rl::kZerosPosition), rl::kZerosWidth);
   if (zeros != "00000")
@@ -137,7 +188,7 @@ std::optional<std::string> FindRecordFault(std::string_view record, std::int64_t
     const auto position = static_cast<int>(rl::LineFieldPosition(line, layout.maxLineLength));
     if (record[Offset(position)] != rl::kGroupSeparator) {
       return Holds(position, record.substr(Offset(position), 1)) +
-             ", not the group separator (character 29) of line " + std::to_string(line);
+             ", not the group separator (character 29) of line " + Grouped(line);
     }
   }
   // Padding adds only blanks, so the padded line 1 shows the same run of

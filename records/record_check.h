@@ -1,11 +1,12 @@
-// What a label record file must hold, record by record: its layout, found
-// from the first record or given, and the first fault of a record.
+// What a label record file must hold, record by record: the layouts its
+// first record allows (or the one given), and the first fault of a record.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lbcv::records {
 
@@ -18,23 +19,28 @@ struct RecordLayout {
   std::int64_t Stride() const { return RecordLength() + (lineEnds ? 2 : 0); }
 };
 
-// The layout, or why the file cannot be a label record file.
-struct LayoutGuess {
-  std::optional<RecordLayout> layout;
+// The layouts a file may have, shortest MaxLineLength first; none, and why
+// the file cannot be a label record file.
+struct LayoutCandidates {
+  std::vector<RecordLayout> layouts;
   std::string problem;
 };
 
-// How many bytes of the file's start DetectLayout wants: the longest record
-// the converter writes and its line end.
+// How many bytes of the file's start FindLayoutCandidates wants: the longest
+// record the converter writes and its line end.
 std::size_t LayoutProbeLength();
 
-// Finds MaxLineLength and the line ends from the file's first bytes `start`
-// (non-empty; LayoutProbeLength() of them, or the whole file when shorter).
-// `givenLength` overrides the length found from the group separators; the
-// file size, when known, decides between lengths that a line holding a
-// character 29 makes possible.
-LayoutGuess DetectLayout(std::string_view start, std::optional<std::uint64_t> fileSize,
-                         std::optional<std::int64_t> givenLength);
+// The layouts that the file's first bytes `start` allow (non-empty;
+// LayoutProbeLength() of them, or the whole file when shorter): every
+// MaxLineLength whose 8 group separators stand in the first record, which it
+// reads as sound, and behind which `start` begins as record 2 does, if it
+// goes on; each with the line ends seen behind that record. Where there is
+// none, the one length whose fault the check of the first record will name.
+// A label line may hold characters 29 and 30 of its own, so more than one
+// length may fit; only the records that follow tell them apart.
+// `givenLength` is the one layout when given.
+LayoutCandidates FindLayoutCandidates(std::string_view start,
+                                      std::optional<std::int64_t> givenLength);
 
 // The first fault of record `number` (from 1), whose bytes are `record`:
 // Stride() of them, or fewer when the file ends inside it. None when the

@@ -4,6 +4,7 @@
 
 #include "console/blanks.h"
 #include "convert/record_layout.h"
+#include "console/grouped_number.h"
 
 namespace lbcv::records {
 
@@ -11,22 +12,12 @@ namespace rl = record_layout;
 
 namespace {
 
-void AppendReadable(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) {
-      AppendHexEscape(out, byte);
-    } else {
-      out += c;
-    }
-  }
-}
-
-void AppendShowRow(std::string& out, std::string_view label, std::string_view text) {
+void AppendShowRow(std::string& out, std::string_view label, std::string_view text,
+                   TextEncoding encoding) {
   out += label;
   if (!text.empty()) {
     out.append(12 - label.size(), ' ');
-    AppendReadable(out, text);
+    AppendLabelText(out, text, encoding);
   }
   out += '\n';
 }
@@ -62,13 +53,13 @@ RecordFields SplitRecord(std::string_view record, const RecordLayout& layout) {
 }
 
 void AppendShowBlock(std::string& out, const RecordFields& fields, std::int64_t number,
-                     std::uint64_t offset) {
-  out += "Record " + std::to_string(number) + " at byte " + std::to_string(offset) + "\n";
-  AppendShowRow(out, "  Sequence:", fields.sequence);
-  AppendShowRow(out, "  ZIP:", fields.zip);
-  AppendShowRow(out, "  Flag:", {&fields.flag, 1});
+                     std::uint64_t offset, TextEncoding encoding) {
+  out += "Record " + Grouped(number) + " at byte " + Grouped(offset) + "\n";
+  AppendShowRow(out, "  Sequence:", fields.sequence, encoding);
+  AppendShowRow(out, "  ZIP:", fields.zip, encoding);
+  AppendShowRow(out, "  Flag:", {&fields.flag, 1}, encoding);
   for (std::size_t i = 0; i < fields.lines.size(); ++i) {
-    AppendShowRow(out, "  Line " + std::to_string(i + 1) + ":", fields.lines[i]);
+    AppendShowRow(out, "  Line " + std::to_string(i + 1) + ":", fields.lines[i], encoding);
   }
 }
 

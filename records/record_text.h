@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "records/record_check.h"
+#include "records/text_encoding.h"
 
 namespace lbcv::records {
 
@@ -21,11 +22,10 @@ struct RecordFields {
 // The fields of a record that FindRecordFault found sound.
 RecordFields SplitRecord(std::string_view record, const RecordLayout& layout);
 
-// Appends the block that `show` prints for record `number` at byte `offset`:
-// control characters in the texts appear as \xHH, so that nothing in a file
-// can drive the terminal.
+// Appends the block that `show` prints for record `number` at byte `offset`,
+// its texts written by AppendLabelText in `encoding`.
 void AppendShowBlock(std::string& out, const RecordFields& fields, std::int64_t number,
-                     std::uint64_t offset);
+                     std::uint64_t offset, TextEncoding encoding);
 
 // The first row of `csv`, with its CR LF.
 std::string_view CsvHeader();

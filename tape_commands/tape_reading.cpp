@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 
+#include "console/grouped_number.h"
 #include "records/exit_status.h"
 #include "tape/label_date.h"
 #include "tape_commands/volume_walk.h"
@@ -24,12 +25,6 @@ using records::kStatusOk;
 namespace {
 
 constexpr std::string_view kProgram = "lbcv-records";
-
-std::string Grouped(std::int64_t number) {
-  std::string digits = std::to_string(number);
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
-}
 
 std::string Padded(std::string text, std::size_t width, bool right) {
   if (text.size() >= width) return text;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "console/ending.h"
+#include "console/grouped_number.h"
 #include "console/pending_signal.h"
 #include "records/exit_status.h"
 #include "records/record_scan.h"
@@ -48,22 +49,12 @@ struct Problem {
   std::string text;
 };
 
-std::string Grouped(std::int64_t number) {
-  std::string digits = std::to_string(number);
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
-}
-
-std::string Counted(std::int64_t count, std::string_view noun) {
-  return Grouped(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
-}
-
 class TapeRun {
  public:
   TapeRun(const TapeOptions& options, SystemCalls& system, std::ostream& err)
       : options_(options), system_(system), err_(err) {}
 
-  make::MakeEnding Run();
+  Ending Run();
 
  private:
   void Write();
@@ -89,7 +80,7 @@ class TapeRun {
   std::int64_t blocks_ = 0;
 };
 
-make::MakeEnding TapeRun::Run() {
+Ending TapeRun::Run() {
   std::optional<Problem> problem;
   try {
     Write();
@@ -253,30 +244,31 @@ void TapeRun::WriteDataSet(std::size_t index) {
     block_.resize(static_cast<std::size_t>(blockLength));
     filled_ = 0;
   };
-  records::RecordLayout layout;
-  bool empty = false;
   const bool ebcdic = options_.Code() == DataCode::kEbcdic;
+  bool lineEnds = false;
   blocks_ = 0;
   std::ostringstream fault;
-  const int status =
-      records::ScanRecords({file, std::nullopt, 1, std::nullopt}, system_, layout, empty, fault, "",
-                           [&](std::string_view record, std::int64_t, std::uint64_t) {
-                             if (!begun) begin(layout.RecordLength());
-                             const std::string_view bytes =
-                                 record.substr(0, static_cast<std::size_t>(layout.RecordLength()));
-                             if (ebcdic) {
-                               CopyToEbcdic(bytes, block_.data() + filled_);
-                             } else {
-                               std::memcpy(block_.data() + filled_, bytes.data(), bytes.size());
-                             }
-                             filled_ += bytes.size();
-                             ++records;
-                             if (records % recordsPerBlock == 0) EndBlock();
-                           });
+  const int status = records::ListRecords(
+      records::ScanRequest{file, std::nullopt, 1}, system_, std::nullopt, fault, "",
+      [&](std::string_view record, const records::RecordLayout& layout, std::int64_t,
+          std::uint64_t) {
+        if (!begun) begin(layout.RecordLength());
+        lineEnds = layout.lineEnds;
+        const std::string_view bytes =
+            record.substr(0, static_cast<std::size_t>(layout.RecordLength()));
+        if (ebcdic) {
+          CopyToEbcdic(bytes, block_.data() + filled_);
+        } else {
+          std::memcpy(block_.data() + filled_, bytes.data(), bytes.size());
+        }
+        filled_ += bytes.size();
+        ++records;
+        if (records % recordsPerBlock == 0) EndBlock();
+      });
   if (status != kStatusOk) {
     std::string text = fault.str();
     if (!text.empty() && text.back() == '\n') text.pop_back();
-    throw Problem{kStatusFaulty, text};
+    throw Problem{status, text};
   }
   if (!begun) begin(0);
   EndBlock();
@@ -292,7 +284,7 @@ void TapeRun::WriteDataSet(std::size_t index) {
          Counted(records, "record") + " of " + Grouped(info.recordLength) + " bytes in " +
          Counted(blocks_, "block") + " of " + Grouped(info.blockLength) + " bytes" +
          (options_.Code() == DataCode::kEbcdic ? ", EBCDIC" : ", ASCII") +
-         (layout.lineEnds && !empty ? ", the CR LF after each record taken off" : ""));
+         (lineEnds ? ", the CR LF after each record taken off" : ""));
   }
 }
 
@@ -308,7 +300,7 @@ bool IsHetName(const std::string& output) {
   return output.size() >= 4 && output.compare(output.size() - 4, 4, ".het") == 0;
 }
 
-make::MakeEnding RunTape(const TapeOptions& options, SystemCalls& system, std::ostream& err) {
+Ending RunTape(const TapeOptions& options, SystemCalls& system, std::ostream& err) {
   TapeRun run(options, system, err);
   return run.Run();
 }

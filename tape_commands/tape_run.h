@@ -6,13 +6,13 @@
 #include <ostream>
 
 #include "files/system_calls.h"
-#include "make/make_run.h"
+#include "console/ending.h"
 #include "tape_commands/tape_options.h"
 
 namespace lbcv::tape {
 
 // Writes the volume; problems go to `err` in the GNU form. A failed run
 // leaves no image, and an image that was there before unchanged.
-make::MakeEnding RunTape(const TapeOptions& options, SystemCalls& system, std::ostream& err);
+Ending RunTape(const TapeOptions& options, SystemCalls& system, std::ostream& err);
 
 }  // namespace lbcv::tape

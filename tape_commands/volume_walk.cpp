@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "records/layout_trial.h"
 #include "records/record_check.h"
 #include "tape/code_page_037.h"
 #include "tape/label_layout.h"
@@ -118,8 +119,12 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
     text = std::move(event->block);
     if (info.code == DataCode::kEbcdic) FromEbcdicInPlace(std::span<char>(text));
     if (!labelled && info.blocks == 0) {
-      const records::LayoutGuess guess = records::DetectLayout(text, std::nullopt, std::nullopt);
-      if (guess.layout) info.recordLength = guess.layout->RecordLength();
+      // The record length of the first block's records, where one fits them all.
+      const records::LayoutCandidates candidates =
+          records::FindLayoutCandidates(text, std::nullopt);
+      const records::LayoutVerdict verdict =
+          records::JudgeTrials(records::TryLayouts(text, candidates.layouts));
+      if (verdict.fitting.size() == 1) info.recordLength = verdict.fitting[0].layout.RecordLength();
     }
     ++info.blocks;
     info.bytes += static_cast<std::int64_t>(text.size());

@@ -13,16 +13,18 @@ namespace lbcv {
 
 class LineKeyboard final : public Keyboard {
  public:
-  // An answer keeps at most this many bytes; the rest of its line is dropped.
-  static constexpr std::size_t kMaxAnswerBytes = 255;
+  // A line keeps at most this many bytes, the rest is dropped: room for more
+  // than the 255 characters of up to 4 bytes each that an operator can type,
+  // so that the console can tell a line that is longer.
+  static constexpr std::size_t kMaxAnswerBytes = 4 * 256;
 
   explicit LineKeyboard(int fd) : fd_(fd) {}
 
   bool Interactive() const override { return false; }
   // A scripted run has no keys: the failure report does not wait for one.
   std::optional<Key> NextKey() override { return std::nullopt; }
-  // Every byte up to the LF, a CR just before it dropped, bytes after the
-  // 255th dropped, a last line without LF included; nullopt at the end of the
+  // Every byte up to the LF, a CR just before it dropped, bytes after
+  // kMaxAnswerBytes dropped, a last line without LF included; nullopt at the end of the
   // input, after a read error, and when an ending signal interrupted the read.
   std::optional<std::string> NextLine() override;
   // Lines of a script are answers, never type-ahead: nothing is thrown away.

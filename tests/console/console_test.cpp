@@ -156,6 +156,71 @@ TEST(ConsolePrompt, EndedScriptIsInputPastEndOfFileUnlessTheAnswerIsUnused) {
   EXPECT_EQ(console.AskTextOrEnd("Press <Enter> to exit . . ."), "");
 }
 
+// A scripted line is held to the 255 characters an operator can type: a
+// longer file name ends the run before it is used, any other answer is cut.
+// Characters are counted as the line editor counts them: bytes in the C
+// locale, UTF-8 characters in a UTF-8 locale.
+TEST(ConsolePrompt, ScriptedLinesLongerThanAnOperatorCanTypeNeverNameAFile) {
+  const std::string e255 = [] {
+    std::string text;
+    for (int i = 0; i < 255; ++i) text += "\xc3\xa9";
+    return text;
+  }();
+  const struct {
+    const char* name;
+    std::string line;
+    bool utf8;
+    bool fileName;
+    bool refused;
+    std::string answer;
+  } cases[] = {
+      {"255 bytes, a name", std::string(255, 'n'), false, true, false, std::string(255, 'n')},
+      {"256 bytes, a name", std::string(256, 'n'), false, true, true, ""},
+      {"259 bytes, a name", std::string(251, 'd') + "/out.dat.new", false, true, true, ""},
+      {"255 blanks and one more: still too long", std::string(255, ' ') + "x", false, true, true,
+       ""},
+      {"256 bytes, another answer: cut", std::string(255, 'y') + "N", false, false, false,
+       std::string(255, 'y')},
+      {"255 two-byte characters, UTF-8", e255, true, true, false, e255},
+      {"256 two-byte characters, UTF-8", e255 + "\xc3\xa9", true, true, true, ""},
+      {"255 two-byte characters, C locale", e255, false, true, true, ""},
+      {"256 two-byte characters, another answer, UTF-8", e255 + "\xc3\xa9", true, false, false,
+       e255},
+  };
+  for (const auto& c : cases) {
+    FakeDisplay display;
+    ScriptedLines keyboard{{c.line, "next"}};
+    ManualClock clock;
+    Console console(display, keyboard, clock, c.utf8);
+    console.PlaceCursor(8, 5);
+    const auto ask = [&] {
+      return c.fileName ? console.AskFileName("Output File:  ") : console.AskText("Quit?  ");
+    };
+    if (!c.refused) {
+      EXPECT_EQ(ask(), c.answer) << c.name;
+      EXPECT_EQ(keyboard.Left(), 1u) << c.name;
+      continue;
+    }
+    try {
+      ask();
+      ADD_FAILURE() << c.name << ": the over-long name was taken";
+    } catch (const RuntimeFailure& failure) {
+      EXPECT_EQ(failure.code, FailureCode::BadFileNameOrNumber) << c.name;
+    }
+    // The echo shows what an operator could have typed, and the line is ended:
+    // 255 cells behind the 18 of the prompt, then a blank.
+    const Screen& screen = console.Model();
+    std::string echoed;
+    for (int cell = 18; cell < 18 + 256; ++cell) {
+      echoed += screen.At(8 + cell / Screen::kColumns, cell % Screen::kColumns + 1).Text();
+    }
+    const std::size_t kept = c.utf8 ? 2 * 255 : 255;
+    EXPECT_EQ(echoed, c.line.substr(0, kept) + " ") << c.name;
+    EXPECT_EQ(screen.CursorRow(), 12) << c.name;
+    EXPECT_EQ(screen.CursorColumn(), 1) << c.name;
+  }
+}
+
 TEST(ConsolePrompt, TypedLineIsShownAsItIsEditedAndEnterEndsTheLine) {
   FakeDisplay display;
   std::vector<Key> keys = Typed("abcdef");

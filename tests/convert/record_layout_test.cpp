@@ -11,6 +11,13 @@
 namespace lbcv::record_layout {
 namespace {
 
+// The nine characters PutSequenceField puts for label n.
+std::string SequenceField(std::int64_t n) {
+  std::string field(kSequenceWidth, '?');
+  PutSequenceField(field.data(), n);
+  return field;
+}
+
 TEST(SequenceField, RightJustifiedThenTheFirstNineDigits) {
   const struct {
     std::int64_t number;
@@ -29,8 +36,7 @@ TEST(SequenceField, RightJustifiedThenTheFirstNineDigits) {
       {98765432109876, "987654321"},
   };
   for (const auto& c : cases) {
-    const auto field = SequenceField(c.number);
-    EXPECT_EQ(std::string(field.data(), field.size()), c.field) << c.number;
+    EXPECT_EQ(SequenceField(c.number), c.field) << c.number;
   }
 }
 
@@ -58,8 +64,7 @@ TEST(SequenceField, AgreesWithTheDecimalText) {
     numbers.push_back(n);
   }
   for (std::int64_t n : numbers) {
-    const auto field = SequenceField(n);
-    ASSERT_EQ(std::string(field.data(), field.size()), DecimalField(n)) << n;
+    ASSERT_EQ(SequenceField(n), DecimalField(n)) << n;
   }
 }
 

@@ -46,7 +46,7 @@ TEST(Usage, HasTheGnuShape) {
   // The options and the sections a user looks for, each at the start of a line.
   for (const std::string_view start :
        {"  --help ", "  --version ", "  ARGUMENT   any argument with the letter D in it",
-        "Exit status:", "  0 ", "  1 ", "  2 ", "  128+n ", "Full manual: man lbcv"}) {
+        "Exit status:", "  0 ", "  1 ", "  2 ", "  3 ", "  128+n ", "Full manual: man lbcv"}) {
     bool found = false;
     for (const std::string_view line : lines) found = found || line.starts_with(start);
     EXPECT_TRUE(found) << start;

@@ -82,16 +82,17 @@ screen_of() {
 # expect_failure_report NAME MESSAGE: the report line of the failure with its
 # location text, starting at column 1 and wrapping at column 80 as it does for
 # most messages, and no key request (standard input is not a terminal).
+# Columns are counted in characters: each UTF-8 character is one cell.
 expect_failure_report() {
   local screen
   screen=$(screen_of "$1")
-  if ! awk -v message="$2" '{ text = text sprintf("%-80s", $0) }
+  if ! LC_ALL=C sed $'s/[\xc0-\xf7][\x80-\xbf]*/?/g' <<<"$screen" | awk -v message="$2" '{ text = text sprintf("%-80s", $0) }
     END {
       line = message " in line No line number in module LBCV     at address "
       at = index(text, line)
       exit !(at > 0 && (at - 1) % 80 == 0 &&
              substr(text, at + length(line), 9) ~ /^[0-9A-F][0-9A-F][0-9A-F][0-9A-F]:[0-9A-F][0-9A-F][0-9A-F][0-9A-F]$/)
-    }' <<<"$screen"; then
+    }'; then
     fail "$1: no report of \"$2\" on the final screen:"$'\n'"$screen"
   fi
   expect_not_contains "$screen" "Hit any key" "$1: a key request without a terminal"

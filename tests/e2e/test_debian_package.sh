@@ -132,7 +132,7 @@ cmp -s small.dat "$LBCV_SOURCE/tests/data/small-30.dat" || fail "installed lbcv:
 grep -qF "Fixed Record Size:         288" screen.txt || fail "installed lbcv: no tape block advice"
 check_status=0
 summary=$("$records" check small.dat) || check_status=$?
-[[ $check_status -eq 0 && $summary == "small.dat: 3 records of 288 bytes, MaxLineLength 30,"* ]] ||
+[[ $check_status -eq 0 && $summary == "small.dat: 3 records of 288 bytes, MaxLineLength 30"$'\n'* ]] ||
   fail "installed lbcv-records check: status $check_status, '$summary'"
 
 # Removed again, it leaves no file behind.

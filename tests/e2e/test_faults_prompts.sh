@@ -1,5 +1,5 @@
 # Bad input at the prompts of a scripted run: names with control characters,
-# names of 255 bytes and more, directories, quotes and commas, answers of only
+# names of 255 characters and more, directories, quotes and commas, answers of only
 # blanks, line ends with CR, bytes above 127. None crashes, each is refused or
 # taken by the answer rules, and the final screen never carries a control
 # byte, whatever the answers held.
@@ -38,13 +38,55 @@ expect_screen_clean control-output
 expect_contains "$(screen_of control-output)" "Output File:  out?[2J.dat" "the name as shown"
 [ -z "$(find . -name 'out*.dat')" ] || fail "a file was made for a name with a control character"
 
-# Names of 255 bytes: an answer keeps its first 255 bytes and drops the rest.
+# Names of 255 characters, as many as an operator can type, are taken whole.
 long=$(printf 'n%.0s' {1..251})
 cp small.prn "$long.prn"
-printf '%s\n' "$long.prnEXTRA" "${long}out-and-more-than-255" S 30 '' | run_headless long-names
+printf '%s\n' "$long.prn" "${long}.dat" S 30 '' | run_headless long-names
 expect_eq 0 "$RUN_STATUS" "255-byte names: exit status"
 expect_screen_clean long-names
-cmp -s "${long}out-" "$data/small-30.dat" || fail "255-byte output name: records not in the file named by the first 255 bytes"
+cmp -s "${long}.dat" "$data/small-30.dat" || fail "255-byte output name: records not in that file"
+
+# A longer scripted name is never cut into the name of another file: the run
+# ends with "Bad file name or number" before anything is opened or emptied.
+# DIR/out.dat (255 characters) is there; DIR/out.dat.new has 259.
+dir=$(printf 'a%.0s' {1..120})/$(printf 'b%.0s' {1..126})
+mkdir -p "$dir"
+printf 'records kept\r\n' >"$dir/out.dat"
+cp "$dir/out.dat" kept.dat
+expect_eq 255 "$((${#dir} + 8))" "the characters of DIR/out.dat"
+expect_eq 259 "$((${#dir} + 12))" "the long name's characters"
+# cut_name NAME LOCALE ANSWER...: the run ends with 52 and its report.
+cut_name() {
+  local name=$1 locale=$2
+  shift 2
+  printf '%s\n' "$@" | LC_ALL=$locale run_headless "$name"
+  expect_eq 52 "$RUN_STATUS" "$name: exit status"
+  expect_failure_report "$name" "Bad file name or number"
+  expect_screen_clean "$name"
+  cmp -s "$dir/out.dat" kept.dat || fail "$name: the file named by the first 255 characters changed"
+  [ ! -e "$dir/out.dat.new" ] || fail "$name: a file was made for the long name"
+}
+cut_name long-output C small.prn "$dir/out.dat.new" S 30 ''
+expect_contains "$(screen_of long-output)" "Output File:  aaaaaaaaaa" "long-output: the answer echoed"
+cut_name long-output-utf8 C.UTF-8 small.prn "$dir/out.dat.new" S 30 ''
+# The input: its first 255 characters name small.prn's copy, which is not opened.
+cut_name long-input C "$long.prnX" out.dat S 30 ''
+expect_not_contains "$(screen_of long-input)" "214 bytes" "long-input: the input's size, shown once it is open"
+expect_not_contains "$(screen_of long-input)" "Output File:" "long-input: the next question"
+[ ! -e out.dat ] || fail "long-input: the output was made"
+
+# In a UTF-8 locale the characters are counted, not the bytes, as an operator
+# types them: 255 two-byte ones (509 bytes) name the file; in the C locale
+# each byte is one character, and the same name is too long.
+wide=$(printf '\u00e9%.0s' {1..127})
+mkdir "$wide"
+printf '%s\n' small.prn "$wide/$wide" S 30 '' | LC_ALL=C.UTF-8 run_headless wide-name
+expect_eq 0 "$RUN_STATUS" "255 two-byte characters in UTF-8: exit status"
+cmp -s "$wide/$wide" "$data/small-30.dat" || fail "255 two-byte characters: records not in that file"
+rm "$wide/$wide"
+cut_name wide-name-c C small.prn "$wide/$wide" S 30 ''
+[ -z "$(ls "$wide")" ] || fail "wide-name-c: a file was made in the folder"
+cut_name wide-name-256 C.UTF-8 small.prn "$wide/${wide}é" S 30 ''
 
 # Quotes and commas: a comma outside quotes, or text after a closing quote,
 # asks again, two rows down at column 1; quotes keep commas and blanks.

@@ -80,4 +80,22 @@ for form in cr lf; do
   cmp -s out.dat "$data/small-30.dat" || fail "pasted answers ($form): the records differ"
   expect_terminal_sane
 done
+# Answers from a script, the screen in the pane: a name longer than an
+# operator can type ends the run on the screen with "Bad file name or
+# number", and the file that its first 255 characters name stays as it was.
+printf 'kept\r\n' >"$long"
+cp "$long" kept.dat
+printf '%s\n' small.prn "${long}.new" S 30 '' >long-answers.txt
+start_in_tmux sh -c 'exec "$0" < long-answers.txt' "$LBCV"
+wait_for_exit
+expect_eq 52 "$E2E_EXIT_STATUS" "scripted 259-character name: exit status"
+report="$(screen_row 13)$(screen_row 14)"
+[[ $report =~ ^"Bad file name or number in line No line number in module LBCV     at address "[0-9A-F]{4}:[0-9A-F]{4}$ ]] ||
+  fail "scripted 259-character name: rows 13 and 14 are not the report: [$report]"
+expect_eq "    Output File:  nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn" \
+  "$(screen_row 8)" "scripted 259-character name: the answer as echoed"
+expect_eq "$(printf 'n%.0s' {1..29}).prn" "$(screen_row 11)" "scripted 259-character name: its echo ends at 255 characters"
+cmp -s "$long" kept.dat || fail "scripted 259-character name: the 255-character file changed"
+[ ! -e "${long}.new" ] || fail "scripted 259-character name: a file was made"
+expect_terminal_sane
 echo "bad input in a terminal: all passed"

@@ -1,6 +1,7 @@
 # A final screen that cannot be written (standard output on /dev/full) never
-# ends as a silent success: a run that would end with 0 ends with 57, and a
-# run that failed keeps its own status. Standard descriptors that are closed
+# ends as a silent success: a run that would end with 0 ends with 3 (no
+# failure number: 57 is "Device I/O error"), and a run that failed keeps its
+# own status. Standard descriptors that are closed
 # at the start take no file's place: the run still converts.
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/faults_lib.sh"
@@ -16,9 +17,9 @@ full() {
   printf '%s\n' "$@" | "$LBCV" >/dev/full 2>"$name.stderr"
   expect_eq "$expected" "$?" "$name to /dev/full: exit status"
 }
-full converted 57 small.prn out.dat S 30 ''
+full converted 3 small.prn out.dat S 30 ''
 cmp -s out.dat "$data/small-30.dat" || fail "to /dev/full: the records differ"
-full quit 57 '' y
+full quit 3 '' y
 full ended 62 small.prn out.dat S
 full over-long 1 small.prn out.dat S 20 ''
 full refused 76 small.prn nodir/out.dat

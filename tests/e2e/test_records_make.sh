@@ -88,15 +88,17 @@ mkdir -p bin
 ln -sf "$records" bin/lbcv-records
 PATH=$PWD/bin:$PATH bash -c "$pipeline" >check.txt || fail "the README's pipeline failed: $pipeline"
 cmp -s labels.dat reference-auto.dat || fail "zcat | make: the records differ from lbcv's autoset"
-expect_contains "$(cat check.txt)" "labels.dat: 40 records of 152 bytes, MaxLineLength 13, no line ends" "check of the pipeline's file"
+expect_contains "$(cat check.txt)" "labels.dat: 40 records of 152 bytes, MaxLineLength 13"$'\n'"line ends: none" "check of the pipeline's file"
 
 # Records appended with >> go after what the file held.
 printf 'EARLIER' >appended.dat
 "$records" make --length 30 labels.prn >>appended.dat || fail ">>: status $?"
 cmp -s <(printf 'EARLIER'; cat reference.dat) appended.dat || fail ">>: the file is not its old bytes and the records"
 
-# --verbose: one summary line; without it, nothing at all.
-expect_run 0 "lbcv-records: labels.prn: 40 labels, record size 288, recommended block size 288, blocks of 2 to 13 records: 576 864 1,152 1,440 1,728 2,016 2,304 2,592 2,880 3,168 3,456 3,744" -- \
+# --verbose: a summary within 80 columns; without it, nothing at all.
+expect_run 0 "lbcv-records: labels.prn: 40 labels, record size 288
+  recommended block size 288; blocks of 2 to 13 records:
+  576 864 1,152 1,440 1,728 2,016 2,304 2,592 2,880 3,168 3,456 3,744" -- \
   "$records" make --verbose --length 30 labels.prn out.dat
 expect_run 0 "" -- "$records" make --length 30 labels.prn out.dat
 
@@ -108,9 +110,9 @@ expect_run 1 "lbcv-records: overlong.prn: line 1,234 (label 155): 52 characters,
 expect_eq $((154 * 368)) "$(stat -c %s out.dat)" "the over-long line: records kept"
 make_labels 16 short.prn
 printf 'A\r\nB\r\nC\r\nD\r\nE' >>short.prn
-expect_run 1 "lbcv-records: short.prn: ends inside label 17 (line 134)" -- \
+expect_run 1 "lbcv-records: short.prn: ends inside label 17, after line 133" -- \
   "$records" make --length 40 short.prn out.dat
-expect_run 1 "lbcv-records: standard input: ends inside label 17 (line 134)" -- \
+expect_run 1 "lbcv-records: standard input: ends inside label 17, after line 133" -- \
   "$records" make --length auto - out.dat <short.prn
 expect_run 2 "lbcv-records: make wants --length L or --length auto: there is no default
 Try 'lbcv-records --help' for more information." -- "$records" make labels.prn out.dat
@@ -138,6 +140,14 @@ expect_eq 2 "$?" "the input named as output of standard input: exit status"
 expect_eq "lbcv-records: standard input and labels.prn are the same file" "$(cat err.txt)" \
   "the input named as output of standard input"
 sha256sum -c --quiet labels.sum || fail "a refused run changed the input"
+# Standard output's file named as the output: refused, and it is standard
+# input that has no part in it.
+printf 'OLD' >other.dat
+"$records" make --length 30 labels.prn /dev/stdout </dev/null 1<>other.dat 2>err.txt
+expect_eq 2 "$?" "standard output's file named: exit status"
+expect_eq "lbcv-records: standard output and /dev/stdout are the same file: - names standard output" \
+  "$(cat err.txt)" "standard output's file named"
+expect_eq OLD "$(cat other.dat)" "standard output's file named: the file as it was"
 
 # New files: 0666 less the umask.
 for mask in 022 027 000; do
@@ -147,19 +157,45 @@ for mask in 022 027 000; do
 done
 
 # A full disk, by a file-size limit: status 3 with strerror's text, and only
-# the whole records that fitted, named or on standard output.
+# the whole records that fitted, named or on standard output, and said so.
+# The messages go through a pipe, which the limit does not cut.
 for limit in 100 $((3 * 288)) $((7 * 288 + 5)); do
+  whole=$((limit / 288))
   rm -f out.dat
-  prlimit --fsize="$limit" -- "$records" make --length 30 labels.prn out.dat 2>err.txt
-  expect_eq 3 "$?" "--fsize=$limit: exit status"
-  expect_eq "lbcv-records: out.dat: write error: File too large" "$(cat err.txt)" "--fsize=$limit"
-  expect_eq $((limit / 288 * 288)) "$(stat -c %s out.dat)" "--fsize=$limit: bytes kept"
+  (prlimit --fsize="$limit" -- "$records" make --length 30 labels.prn out.dat) 2>&1 | cat >err.txt
+  expect_eq 3 "${PIPESTATUS[0]}" "--fsize=$limit: exit status"
+  expect_eq "lbcv-records: out.dat: write error: File too large
+lbcv-records: out.dat: holds $whole whole record$([ "$whole" = 1 ] || echo s)" "$(cat err.txt)" "--fsize=$limit"
+  expect_eq $((whole * 288)) "$(stat -c %s out.dat)" "--fsize=$limit: bytes kept"
   cmp -s -n "$(stat -c %s out.dat)" out.dat reference.dat || fail "--fsize=$limit: a record differs"
-  prlimit --fsize="$limit" -- "$records" make --length 30 - <labels.prn >out.dat 2>err.txt
-  expect_eq 3 "$?" "--fsize=$limit on standard output: exit status"
-  expect_eq "lbcv-records: standard output: write error: File too large" "$(cat err.txt)" \
+  (prlimit --fsize="$limit" -- "$records" make --length 30 - <labels.prn >out.dat) 2>&1 | cat >err.txt
+  expect_eq 3 "${PIPESTATUS[0]}" "--fsize=$limit on standard output: exit status"
+  expect_eq "lbcv-records: standard output: write error: File too large
+lbcv-records: standard output: holds $whole whole record$([ "$whole" = 1 ] || echo s)" "$(cat err.txt)" \
     "--fsize=$limit on standard output"
-  expect_eq $((limit / 288 * 288)) "$(stat -c %s out.dat)" "--fsize=$limit on standard output: bytes kept"
+  expect_eq $((whole * 288)) "$(stat -c %s out.dat)" "--fsize=$limit on standard output: bytes kept"
+done
+# A full disk on an output that held bytes before (>> or 1<>): they stay as
+# they were, however many, and after them the 3 whole records that fitted.
+for row in 15:15 50:50 1000:1,000; do
+  before=${row%%:*} shown=${row#*:}
+  for open in '>>' '1<>'; do
+    name="$before bytes before, $open"
+    head -c "$before" /dev/urandom >before.bin
+    cp before.bin out.dat
+    limit=$((before + 3 * 288 + 100))
+    if [ "$open" = '>>' ]; then
+      (prlimit --fsize="$limit" -- "$records" make --length 30 - <labels.prn >>out.dat) 2>&1 | cat >err.txt
+    else
+      (prlimit --fsize="$limit" -- "$records" make --length 30 - <labels.prn 1<>out.dat) 2>&1 | cat >err.txt
+    fi
+    expect_eq 3 "${PIPESTATUS[0]}" "$name: exit status"
+    expect_eq "lbcv-records: standard output: write error: File too large
+lbcv-records: standard output: holds 3 whole records after the $shown bytes it held before" \
+      "$(cat err.txt)" "$name"
+    cmp -s out.dat <(cat before.bin; head -c $((3 * 288)) reference.dat) ||
+      fail "$name: not the bytes before and 3 records"
+  done
 done
 
 # SIGPIPE: a reader that has seen enough ends the run by that signal, silently;
@@ -239,6 +275,22 @@ size=$(stat -c %s out.dat)
 ((size % 288 == 0 && size < $(stat -c %s reference-held.dat))) ||
   fail "SIGTERM during the conversion: $size bytes, not whole records short of the end"
 cmp -s -n "$size" out.dat reference-held.dat || fail "SIGTERM during the conversion: a record differs"
+
+# An old output is emptied before the first record: make killed while it
+# waits for its first label leaves no earlier run's records that look new.
+for signal in TERM KILL; do
+  cp reference.dat out.dat
+  "$records" make --length 30 held.fifo out.dat 2>err.txt &
+  HELD_PID=$!
+  exec 3>held.fifo
+  wait_for_read "$HELD_PID"
+  expect_eq 0 "$(stat -c %s out.dat)" "SIG$signal before the first record: the output while make waits"
+  kill -"$signal" "$HELD_PID"
+  finish "$HELD_PID"
+  exec 3>&-
+  expect_eq $((128 + $(kill -l "$signal"))) "$RUN_STATUS" "SIG$signal before the first record: exit status"
+  expect_eq 0 "$(stat -c %s out.dat)" "SIG$signal before the first record: the output"
+done
 
 # Ctrl+C in a terminal while make waits for input: one key, status 130.
 rm -f out.dat

@@ -15,7 +15,7 @@ for mode in plain debug; do
   printf '%s\n' labels.prn labels.dat A '' | "$LBCV" "${args[@]}" > screen.txt
   summary=$("$records" check labels.dat)
   case $summary in
-    *"2000 records"*) ;;
+    *"2,000 records"*) ;;
     *) echo "FAIL ($mode): check said: $summary"; exit 1 ;;
   esac
   "$records" csv labels.dat > labels.csv

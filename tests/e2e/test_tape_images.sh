@@ -22,8 +22,8 @@ python3 "$LBCV_SOURCE/bench/generate_labels.py" --labels 37 --seed 12 --output b
 "$records" make --length 40 a.prn customers.dat
 "$records" make --length auto --line-ends b.prn prospects.dat
 : >empty.dat
-# check says "N records of L bytes".
-reclen_b=$("$records" check prospects.dat | sed 's/.* records of \([0-9]*\) bytes.*/\1/')
+# check's first line says "N records of L bytes".
+reclen_b=$("$records" check prospects.dat | sed -n '1s/.* records of \([0-9,]*\) bytes.*/\1/p' | tr -d ,)
 
 # The record file's data in code page 037, without the line ends of debug mode.
 ebcdic_of() {

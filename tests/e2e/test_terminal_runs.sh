@@ -92,8 +92,10 @@ expect_terminal_restored
 start_in_tmux env TERM=dumb "$LBCV"
 wait_for_exit
 expect_eq 2 "$E2E_EXIT_STATUS" "TERM=dumb: exit status"
-expect_contains "$(e2e_tmux capture-pane -p -J -t "$E2E_SESSION")" 'lbcv: this terminal has no cursor addressing (TERM is unset or "dumb"); run it in a terminal such as xterm, or with standard output redirected (lbcv > screen.txt)' \
-  "TERM=dumb: the message"
+# The message is wrapped at 80 columns: three rows, none of them wrapped by the terminal.
+expect_eq 'lbcv: this terminal has no cursor addressing (TERM is unset or "dumb");|run it in a terminal such as xterm, or with standard output redirected|(lbcv > screen.txt)|' \
+  "$(e2e_tmux capture-pane -p -t "$E2E_SESSION" | sed -n '1,4p' | paste -sd '|')" \
+  "TERM=dumb: the message, row by row"
 start_in_tmux sh -c 'TERM=dumb exec "$0" > dumb.screen' "$LBCV"
 program_pid >/dev/null
 expect_waiting 1 "TERM=dumb, output redirected"

@@ -83,14 +83,32 @@ const ReadCase kReadCases[] = {
     {"a dropped NUL does not count", k32766.substr(1) + "\0w\r\n"s, {k32766}},
 };
 
+// Where an LF alone ends a line too: CR and CR LF still end one each.
+const ReadCase kLineFeedCases[] = {
+    {"LF ends a line", "A\nB\n", {"A", "B"}},
+    {"CR LF is one end", "A\r\nB\r\n", {"A", "B"}},
+    {"CR alone ends a line", "A\rB\r", {"A", "B"}},
+    {"the three ends mixed", "A\nB\r\nC\rD", {"A", "B", "C", "D"}},
+    {"LF CR is two ends", "A\n\rB\n", {"A", "", "B"}},
+    {"LF LF is an empty line", "A\n\nB\n", {"A", "", "B"}},
+    {"CR LF parted by a NUL is two ends", "A\r\0\nB"s, {"A", "", "B"}},
+    {"NUL dropped", "A\0B\n\0"s, {"AB", ""}},
+    {"26 ends the data", "A\n\032B\n", {"A"}},
+    {"a lone LF is an empty line", "\n", {""}},
+    {"32,766 characters accepted", k32766 + "\n" + k32766 + "\n", {k32766, k32766}},
+    {"32,767 characters refused", "A\n" + k32766 + "w\n", {"A"}, FailureCode::IllegalFunctionCall},
+};
+
 // Reads the case's file the way the program does (AtEnd before every line) and
 // without AtEnd at all; both must give the case's lines and then its failure.
-void CheckCase(const ReadCase& c, std::size_t blockSize, const std::string& path) {
+void CheckCase(const ReadCase& c, std::size_t blockSize, const std::string& path,
+               LineEnds lineEnds = LineEnds::CarriageReturn) {
   SCOPED_TRACE(std::string(c.name) + ", block size " + std::to_string(blockSize));
   for (bool askAtEnd : {true, false}) {
     SCOPED_TRACE(askAtEnd ? "asking AtEnd" : "not asking AtEnd");
     FaultySystem system;
     ChannelTable channels(system, blockSize);
+    channels.EndInputLinesAt(lineEnds);
     channels.OpenForInput(path, kIn);
     EXPECT_EQ(channels.ChannelLength(kIn), static_cast<std::int64_t>(c.bytes.size()));
     std::vector<std::string> lines;
@@ -126,12 +144,55 @@ TEST(ChannelRead, BytesToLinesAtEveryBlockSize) {
   }
 }
 
+TEST(ChannelRead, LineFeedEndsLinesAtEveryBlockSize) {
+  ScratchDirectory scratch;
+  const std::string path = scratch.File("unix.txt");
+  for (const ReadCase& c : kLineFeedCases) {
+    WriteWholeFile(path, c.bytes);
+    for (std::size_t blockSize : kBlockSizes) CheckCase(c, blockSize, path, LineEnds::LineFeedToo);
+  }
+}
+
+// A kept LF marks a Unix text file that is read by the label printer's rules;
+// where an LF ends lines, or the lines have none, nothing is marked.
+TEST(ChannelRead, KeptLineFeedMarksTheLinesThatHoldOne) {
+  ScratchDirectory scratch;
+  const std::string path = scratch.File("labels.prn");
+  const struct {
+    const char* name;
+    std::string bytes;
+    LineEnds lineEnds;
+    int lines;  // read before the question
+    bool kept;
+  } cases[] = {
+      {"CR LF lines", "A\r\nB\r\n", LineEnds::CarriageReturn, 2, false},
+      {"LF lines read as one", "A\nB\nC\n", LineEnds::CarriageReturn, 1, true},
+      {"an LF in the second line", "A\r\nB\nC\r\n", LineEnds::CarriageReturn, 2, true},
+      {"before the line that holds it", "A\r\nB\nC\r\n", LineEnds::CarriageReturn, 1, false},
+      {"LF lines where LF ends them", "A\nB\nC\n", LineEnds::LineFeedToo, 3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteWholeFile(path, c.bytes);
+    ChannelTable channels(RealSystemCalls(), 2);
+    channels.EndInputLinesAt(c.lineEnds);
+    channels.OpenForInput(path, kIn);
+    std::string line;
+    for (int i = 0; i < c.lines; ++i) ReadLineText(channels, kIn, line);
+    EXPECT_EQ(channels.KeptLineFeed(kIn), c.kept);
+    channels.Rewind(kIn);
+    EXPECT_FALSE(channels.KeptLineFeed(kIn)) << "after Rewind";
+  }
+}
+
 // Lines and AtEnd answers of one file read at one block size.
 std::vector<std::string> Transcript(const std::string& path, std::size_t blockSize,
-                                    std::size_t readLimit) {
+                                    std::size_t readLimit,
+                                    LineEnds lineEnds = LineEnds::CarriageReturn) {
   FaultySystem system;
   system.readLimit = readLimit;
   ChannelTable channels(system, blockSize);
+  channels.EndInputLinesAt(lineEnds);
   channels.OpenForInput(path, kIn);
   std::vector<std::string> transcript;
   std::string line;
@@ -173,10 +234,13 @@ TEST(ChannelRead, RandomFilesReadTheSameAtEveryBlockSize) {
 // where they are plain, line by line into a store where they are not.
 // `together` counts the groups of more than one line read at once.
 std::vector<std::string> GroupTranscript(const std::string& path, std::size_t blockSize,
-                                         std::size_t groupSize, int& together) {
+                                         std::size_t groupSize, int& together,
+                                         LineEnds lineEnds = LineEnds::CarriageReturn) {
   FaultySystem system;
   ChannelTable channels(system, blockSize);
+  channels.EndInputLinesAt(lineEnds);
   channels.OpenForInput(path, kIn);
+  const std::string lineEnd = lineEnds == LineEnds::CarriageReturn ? "\r\n" : "\n";
   std::vector<std::string> transcript;
   std::vector<std::string_view> group(groupSize);
   LineStore store(1);
@@ -197,14 +261,14 @@ std::vector<std::string> GroupTranscript(const std::string& path, std::size_t bl
     std::int64_t characters = 0;
     for (std::string_view line : std::span(group).first(batch.lines)) {
       transcript.emplace_back(line);
-      joined += std::string(line) + "\r\n";
+      joined += std::string(line) + lineEnd;
       characters += static_cast<std::int64_t>(line.size());
     }
     EXPECT_EQ(batch.characters, characters);
     if (batch.lines > 1) ++together;
     // A group read at once is its lines with their CR LF; a line read alone is itself.
     if (batch.text != group[0]) {
-      EXPECT_EQ(batch.text, joined) << "the text of a group is its lines with their CR LF";
+      EXPECT_EQ(batch.text, joined) << "the text of a group is its lines with their ends";
     }
   }
   return transcript;
@@ -241,6 +305,40 @@ TEST(ChannelRead, PlainLinesReadTogetherAsOneByOne) {
         << "round " << round;
   }
   // Most of the lines are plain: most groups must have been read at once.
+  EXPECT_GT(together, 1000);
+}
+
+// The same where an LF alone ends a line: mostly plain LF lines, now and then
+// a CR LF, a CR, a NUL or a 26.
+TEST(ChannelRead, LineFeedLinesReadTogetherAsOneByOne) {
+  ScratchDirectory scratch;
+  const std::string path = scratch.File("unix.txt");
+  std::mt19937 generator(20261225);
+  const std::string ends[] = {"\n", "\n", "\n", "\n", "\r\n", "\r", "\0\n"s, "\n\0"s, "\032"};
+  int together = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes;
+    const int lines = std::uniform_int_distribution<int>(0, 40)(generator);
+    for (int i = 0; i < lines; ++i) {
+      const auto length =
+          std::uniform_int_distribution<int>(0, round % 4 == 0 ? 70 : 20)(generator);
+      for (int c = 0; c < length; ++c) bytes.push_back(generator() % 5 == 0 ? ' ' : 'A');
+      const auto end = std::uniform_int_distribution<std::size_t>(0, 30)(generator);
+      bytes += end < std::size(ends) && round % 2 == 1 ? ends[end] : "\n";
+    }
+    WriteWholeFile(path, bytes);
+    const auto expected =
+        Transcript(path, ChannelTable::kDefaultBlockSize, SIZE_MAX, LineEnds::LineFeedToo);
+    ASSERT_EQ(Transcript(path, 3, 2, LineEnds::LineFeedToo), expected)
+        << "short reads, round " << round;
+    for (std::size_t blockSize : {1u, 7u, 16u, 17u, 64u, 100u}) {
+      for (std::size_t groupSize : {1u, 3u, 8u}) {
+        ASSERT_EQ(GroupTranscript(path, blockSize, groupSize, together, LineEnds::LineFeedToo),
+                  expected)
+            << "block size " << blockSize << ", groups of " << groupSize << ", round " << round;
+      }
+    }
+  }
   EXPECT_GT(together, 1000);
 }
 

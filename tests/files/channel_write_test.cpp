@@ -339,9 +339,11 @@ TEST(ChannelWrite, DiskFullCutsBackToTheLastWholeRecord) {
     channels.OpenForOutput(path, kOut);
     const std::size_t piece = c.recordLength + (c.lineEnd ? 2 : 0);
     std::string expected;
+    std::int64_t whole = 0;
     for (int n = 1; n <= c.records; ++n) {
       if ((static_cast<std::size_t>(n) * piece) <= static_cast<std::size_t>(c.room)) {
         expected += Record(n, c.recordLength) + (c.lineEnd ? "\r\n" : "");
+        ++whole;
       }
     }
     const auto failure = FailureOf([&] {
@@ -351,6 +353,7 @@ TEST(ChannelWrite, DiskFullCutsBackToTheLastWholeRecord) {
     });
     EXPECT_EQ(failure, FailureCode::DiskFull);
     EXPECT_EQ(ReadWholeFile(path), expected);
+    EXPECT_EQ(channels.HeldByOutput(kOut)->pieces, whole);
     // The channel was closed before the failure was raised.
     EXPECT_EQ(FailureOf([&] { channels.WriteText(kOut, "x", false); }),
               FailureCode::BadFileNameOrNumber);
@@ -426,36 +429,89 @@ TEST(ChannelWrite, CloseAllChannelsClosesEveryOneAndRaisesTheFirstFailure) {
 }
 
 // A descriptor given open (standard output, `>>` or `>`): the records go after
-// what the file holds, which nothing cuts, not even a full disk.
+// what the file holds, which nothing cuts, not even a full disk, however long
+// it is next to the records and the blocks; the channel tells what stays.
 TEST(ChannelWrite, AdoptedOutputAppendsAndAFullDiskKeepsWhatWasThere) {
   ScratchDirectory scratch;
   const std::string path = scratch.File("records.dat");
-  const std::string earlier = "EARLIER RECORDS";
   const struct {
     const char* name;
     std::int64_t room;
     int records;  // of the 10 written, the whole ones that fit
   } cases[] = {
       {"room for all", -1, 10}, {"room for 3 and a half", 3 * 40 + 20, 3}, {"no room", 0, 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    WriteWholeFile(path, earlier);
-    FaultySystem system;
-    system.writeRoom = c.room;
-    ChannelTable channels(system, 64);
-    // Opened for writing at the first byte, as `1<>file` is: the records still go after it.
-    const int descriptor = open(path.c_str(), O_WRONLY);
-    ASSERT_GE(descriptor, 0);
-    channels.AdoptForOutput(FileDescriptor(system, descriptor), kOut);
-    const auto failure = FailureOf([&] {
-      for (int n = 1; n <= 10; ++n) channels.WriteText(kOut, Record(n, 40), false);
-      channels.CloseChannel(kOut);
-    });
-    EXPECT_EQ(failure, c.records == 10 ? std::nullopt : std::optional(FailureCode::DiskFull));
-    std::string expected = earlier;
-    for (int n = 1; n <= c.records; ++n) expected += Record(n, 40);
-    EXPECT_EQ(ReadWholeFile(path), expected);
+  for (const std::size_t before : {0UL, 15UL, 50UL, 1000UL}) {
+    const std::string earlier(before, 'E');
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(before) + " bytes before");
+      WriteWholeFile(path, earlier);
+      FaultySystem system;
+      system.writeRoom = c.room;
+      ChannelTable channels(system, 64);
+      // Opened for writing at the first byte, as `1<>file` is: the records still go after it.
+      const int descriptor = open(path.c_str(), O_WRONLY);
+      ASSERT_GE(descriptor, 0);
+      channels.AdoptForOutput(FileDescriptor(system, descriptor), kOut);
+      const auto failure = FailureOf([&] {
+        for (int n = 1; n <= 10; ++n) channels.WriteText(kOut, Record(n, 40), false);
+        channels.CloseChannel(kOut);
+      });
+      EXPECT_EQ(failure, c.records == 10 ? std::nullopt : std::optional(FailureCode::DiskFull));
+      std::string expected = earlier;
+      for (int n = 1; n <= c.records; ++n) expected += Record(n, 40);
+      EXPECT_EQ(ReadWholeFile(path), expected);
+      const std::optional<OutputHeld> held = channels.HeldByOutput(kOut);
+      ASSERT_TRUE(held.has_value());
+      EXPECT_EQ(held->before, static_cast<std::int64_t>(before));
+      EXPECT_EQ(held->pieces, c.records);
+      EXPECT_EQ(held->cutBytes, 0);
+      EXPECT_EQ(held->cutBackError, 0);
+    }
   }
+}
+
+// A cut back that the file system refuses leaves the cut record, and says so;
+// the failure is still the full disk's. A stream cannot be cut back at all.
+TEST(ChannelWrite, ACutBackThatFailsIsTold) {
+  ScratchDirectory scratch;
+  const std::string path = scratch.File("records.dat");
+  const std::string earlier = "EARLIER RECORDS";
+  WriteWholeFile(path, earlier);
+  FaultySystem system;
+  system.writeRoom = 3 * 40 + 20;
+  system.Fail(Call::Ftruncate, EIO);
+  ChannelTable channels(system, 64);
+  const int descriptor = open(path.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(descriptor, 0);
+  channels.AdoptForOutput(FileDescriptor(system, descriptor), kOut);
+  const auto failure = FailureOf([&] {
+    for (int n = 1; n <= 10; ++n) channels.WriteText(kOut, Record(n, 40), false);
+    channels.CloseChannel(kOut);
+  });
+  EXPECT_EQ(failure, FailureCode::DiskFull);
+  std::string expected = earlier;
+  for (int n = 1; n <= 4; ++n) expected += Record(n, 40);
+  EXPECT_EQ(ReadWholeFile(path), expected.substr(0, earlier.size() + 3 * 40 + 20));
+  const std::optional<OutputHeld> held = channels.HeldByOutput(kOut);
+  ASSERT_TRUE(held.has_value());
+  EXPECT_EQ(held->before, 15);
+  EXPECT_EQ(held->pieces, 3);
+  EXPECT_EQ(held->cutBytes, 20);
+  EXPECT_EQ(held->cutBackError, EIO);
+  EXPECT_EQ(channels.HeldByOutput(3), std::nullopt);
+
+  // /dev/full takes nothing: no piece, nothing cut.
+  ChannelTable stream(RealSystemCalls(), 64);
+  stream.OpenForOutput("/dev/full", kOut);
+  EXPECT_EQ(FailureOf([&] {
+              stream.WriteText(kOut, Record(1, 40), false);
+              stream.CloseChannel(kOut);
+            }),
+            FailureCode::DiskFull);
+  const std::optional<OutputHeld> none = stream.HeldByOutput(kOut);
+  ASSERT_TRUE(none.has_value());
+  EXPECT_EQ(none->pieces, 0);
+  EXPECT_EQ(none->cutBytes, 0);
 }
 
 // Adopting standard output is not a refusal of standard output; the input

@@ -66,7 +66,7 @@ class MakeTest : public ::testing::Test {
 
   Outcome Make(MakeOptions options, SystemCalls& system) {
     std::ostringstream err;
-    const MakeEnding ending = RunMake(options, system, err);
+    const Ending ending = RunMake(options, system, err);
     EXPECT_EQ(ending.signalNumber, 0);
     return {ending.exitStatus, err.str(), ReadWholeFile(Out())};
   }
@@ -133,11 +133,11 @@ TEST_F(MakeTest, TellsWhereAndWhyTheInputCannotBeConverted) {
       {"an over-long line", Labels(154) + Group({"NAME", std::string(52, 'S')}), 40,
        "line 1,234 (label 155): 52 characters, longer than --length 40", 154},
       {"a file that ends inside a label", Labels(16) + "A\r\nB\r\nC\r\nD\r\nE", 40,
-       "ends inside label 17 (line 134)", 16},
+       "ends inside label 17, after line 133", 16},
       {"the same after the scan", Labels(16) + "A\r\nB\r\nC\r\nD\r\nE", std::nullopt,
-       "ends inside label 17 (line 134)", 16, 13},
+       "ends inside label 17, after line 133", 16, 13},
       {"a trailer group cut short", Labels(1) + "C:\\LABELS\r\n", 40,
-       "ends inside label 2 (line 10)", 1},
+       "ends inside label 2, after line 9", 1},
       {"a line too long to read", Labels(1) + Group({"A", "B", tooLong}), 40,
        "line 11 (label 2): longer than 32,766 characters", 1},
       {"a line too long for the scan", Labels(1) + Group({"A", "B", tooLong}), std::nullopt,
@@ -221,13 +221,27 @@ TEST_F(MakeTest, InputAndOutputErrorsAreStatus3WithTheirStrerrorText) {
       {.name = "a full disk",
        .input = In(),
        .output = Out(),
-       .message = Out() + ": write error: No space left on device",
+       .message = Out() + ": write error: No space left on device\nlbcv-records: " + Out() +
+                  ": holds 3 whole records",
        .kept = all.substr(0, 3 * record),
+       .writeRoom = 3 * record + 100},
+      {.name = "a full disk, and the cut back refused",
+       .input = In(),
+       .output = Out(),
+       .message =
+           Out() + ": write error: No space left on device\nlbcv-records: " + Out() +
+           ": cannot be cut back to its last whole record: Input/output error\nlbcv-records: " +
+           Out() + ": holds 3 whole records, then 100 bytes of a cut one",
+       .kept = all.substr(0, 3 * record + 100),
+       .call = Call::Ftruncate,
+       .error = EIO,
+       .succeeding = 1,
        .writeRoom = 3 * record + 100},
       {.name = "a file-size limit",
        .input = In(),
        .output = Out(),
-       .message = Out() + ": write error: File too large",
+       .message = Out() + ": write error: File too large\nlbcv-records: " + Out() +
+                  ": holds 0 whole records",
        .kept = "",
        .call = Call::Write,
        .error = EFBIG},
@@ -273,7 +287,7 @@ TEST_F(MakeTest, TheInputUnderAnyNameIsRefusedAsTheOutput) {
     for (const std::optional<std::int32_t> length : {std::optional<std::int32_t>(30), {}}) {
       SCOPED_TRACE(name);
       std::ostringstream err;
-      const MakeEnding ending = RunMake({length, false, false, In(), name}, RealSystemCalls(), err);
+      const Ending ending = RunMake({length, false, false, In(), name}, RealSystemCalls(), err);
       EXPECT_EQ(ending.exitStatus, 2);
       EXPECT_EQ(err.str(), "lbcv-records: " + In() + " and " + name + " are the same file\n");
       EXPECT_EQ(ReadWholeFile(In()), bytes);
@@ -284,27 +298,87 @@ TEST_F(MakeTest, TheInputUnderAnyNameIsRefusedAsTheOutput) {
 TEST_F(MakeTest, VerboseSummarisesLabelsRecordSizeAndTapeBlocks) {
   const struct {
     std::string bytes;
-    std::string summary;
+    std::int32_t length;
+    std::string summary;  // after the input's name; no line wider than 80 columns after it
   } cases[] = {
-      {Labels(3),
-       "3 labels, record size 288, recommended block size 288, blocks of 2 to 13 "
-       "records: 576 864 1,152 1,440 1,728 2,016 2,304 2,592 2,880 3,168 3,456 3,744"},
-      {Labels(1) + Group({"1 LABELS PRINTED"}),
-       "1 label, record size 288, recommended block size 288, blocks of 2 to 13 records: 576 864 "
-       "1,152 1,440 1,728 2,016 2,304 2,592 2,880 3,168 3,456 3,744"},
-      {"",
-       "0 labels, record size 0, recommended block size 0, blocks of 2 to 13 records: 0 0 0 "
-       "0 0 0 0 0 0 0 0 0"},
+      {Labels(3), 30,
+       "3 labels, record size 288\n"
+       "  recommended block size 288; blocks of 2 to 13 records:\n"
+       "  576 864 1,152 1,440 1,728 2,016 2,304 2,592 2,880 3,168 3,456 3,744\n"},
+      {Labels(1) + Group({"1 LABELS PRINTED"}), 30,
+       "1 label, record size 288\n"
+       "  recommended block size 288; blocks of 2 to 13 records:\n"
+       "  576 864 1,152 1,440 1,728 2,016 2,304 2,592 2,880 3,168 3,456 3,744\n"},
+      {"", 30,
+       "0 labels, record size 0\n"
+       "  recommended block size 0; blocks of 2 to 13 records:\n"
+       "  0 0 0 0 0 0 0 0 0 0 0 0\n"},
+      {Labels(1104), 4089,
+       "1,104 labels, record size 32,760\n"
+       "  recommended block size 32,760; blocks of 2 to 13 records:\n"
+       "  65,520 98,280 131,040 163,800 196,560 229,320 262,080 294,840 327,600 360,360\n"
+       "  393,120 425,880\n"},
   };
   for (const auto& c : cases) {
     WriteWholeFile(In(), c.bytes);
     for (const bool lineEnds : {false, true}) {
-      const Outcome made = Make(30, lineEnds, true);
+      const Outcome made = Make(c.length, lineEnds, true);
       EXPECT_EQ(made.status, 0);
-      EXPECT_EQ(made.err, "lbcv-records: " + In() + ": " + c.summary + "\n");
+      EXPECT_EQ(made.err, "lbcv-records: " + In() + ": " + c.summary);
     }
-    EXPECT_EQ(Make(30).err, "");
+    EXPECT_EQ(Make(c.length).err, "");
   }
+}
+
+// A Unix text file, its lines ended by LF alone: --lf gives the records lbcv
+// gives for its CR LF twin; without it the faults it meets name --lf.
+TEST_F(MakeTest, UnixTextFilesAreReadWithLfAndPointedToItWithout) {
+  const auto lfAlone = [](std::string bytes) {
+    for (std::size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos;) {
+      bytes.erase(at, 1);
+    }
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::string crLf;
+  } inputs[] = {
+      {"labels", Labels(30)},
+      {"a trailer in the 4th group", Labels(3) + "1,234 LABELS PRINTED\r\n" + Labels(2)},
+      {"a CR alone and CR LF among them", "A\rB\r\nC\r\n\r\n\r\n\r\n\r\n\r\n" + Labels(2)},
+  };
+  for (const auto& input : inputs) {
+    for (const std::optional<std::int32_t> length : {std::optional<std::int32_t>(30), {}}) {
+      SCOPED_TRACE(std::string(input.name) + (length ? ", length 30" : ", auto"));
+      WriteWholeFile(In(), input.crLf);
+      ASSERT_EQ(Lbcv(In(), scratch_.File("lbcv.dat"), length, false).ending.exitStatus, 0);
+      WriteWholeFile(In(), lfAlone(input.crLf));
+      const Outcome made = Make({length, false, false, In(), Out(), true}, RealSystemCalls());
+      EXPECT_EQ(made.status, 0) << made.err;
+      EXPECT_EQ(made.records, ReadWholeFile(scratch_.File("lbcv.dat")));
+    }
+  }
+  const std::string hint =
+      "lbcv-records: " + In() + ": lines end in LF alone (a Unix text file): use --lf\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string problem;  // the first line, after the input's name
+  } faults[] = {
+      {"a short Unix file", lfAlone(Labels(3)), "ends inside label 1, after line 1"},
+      {"a long Unix file", lfAlone(Labels(2000)),
+       "line 1 (label 1): longer than 32,766 characters"},
+  };
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    WriteWholeFile(In(), fault.bytes);
+    const Outcome made = Make(30);
+    EXPECT_EQ(made.status, 1);
+    EXPECT_EQ(made.err, "lbcv-records: " + In() + ": " + fault.problem + "\n" + hint);
+  }
+  // A CR LF file that ends inside a label has no LF to point to.
+  WriteWholeFile(In(), Labels(2) + "X\r\n");
+  EXPECT_EQ(Make(30).err, "lbcv-records: " + In() + ": ends inside label 3, after line 17\n");
 }
 
 // A pipe cannot be read twice: --length auto reads a copy of it, in TMPDIR,

@@ -2,6 +2,7 @@
 // hand (not through the code under test).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +39,24 @@ inline std::string MakeFile(int count, int length, bool lineEnds = false) {
     if (lineEnds) file += "\r\n";
   }
   return file;
+}
+
+// Record 1 of MaxLineLength 40 that reads just as well as the 2 sound records
+// of MaxLineLength 17 it is made of: its lines hold the second one's header,
+// character 30 included, and character 29 wherever either length puts a
+// group separator. The offsets (from 0) of the 40-length separators fall on
+// label text or on the second record's ZIP field.
+inline std::string RecordAlsoReadAsTwoOf17() {
+  std::string bytes =
+      MakeRecord(1, 17,
+                 {"ALPHA BRAVO", "CHARLIE DELTA ECHO", "FOXTROT GOLF HOTEL", "INDIA JULIET KILO",
+                  "LIMA MIKE", "NOVEMBER OSCAR", "PAPA QUEBEC ROMEO", "SIERRA"}) +
+      MakeRecord(2, 17,
+                 {"TANGO", "UNIFORM VICTOR", "WHISKEY XRAY", "YANKEE ZULU", "ONE TWO THREE",
+                  "FOUR FIVE SIX", "SEVEN", "EIGHT"},
+                 "NINETEEN");
+  for (const std::size_t at : {81u, 122u, 163u, 204u, 245u, 286u, 327u}) bytes[at] = '\x1d';
+  return bytes;
 }
 
 }  // namespace lbcv::test_support

@@ -1,10 +1,11 @@
-// The record checks: the layout found from the first record, and the first
+// The record checks: the layouts the first record allows, and the first
 // fault of a record with the exact message for each kind of fault.
 #include "records/record_check.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/records/record_builder.h"
 
@@ -14,31 +15,35 @@ namespace {
 using test_support::MakeFile;
 using test_support::MakeRecord;
 
-TEST(DetectLayout, FindsTheLengthAndTheLineEndsFromTheFirstRecord) {
+std::vector<std::int64_t> Lengths(const LayoutCandidates& candidates) {
+  std::vector<std::int64_t> lengths;
+  for (const RecordLayout& layout : candidates.layouts) lengths.push_back(layout.maxLineLength);
+  return lengths;
+}
+
+TEST(FindLayoutCandidates, FindsTheLengthAndTheLineEndsFromTheFirstRecord) {
   const struct {
     int length;
     bool lineEnds;
   } cases[] = {{30, false}, {30, true}, {0, false}, {0, true}, {1, false}, {4089, false}};
   for (const auto& c : cases) {
     const std::string file = MakeFile(2, c.length, c.lineEnds);
-    const LayoutGuess guess = DetectLayout(file, file.size(), std::nullopt);
-    ASSERT_TRUE(guess.layout) << c.length << ": " << guess.problem;
-    EXPECT_EQ(guess.layout->maxLineLength, c.length);
-    EXPECT_EQ(guess.layout->lineEnds, c.lineEnds) << c.length;
-    EXPECT_EQ(guess.layout->Stride(), 40 + 8 * (c.length + 1) + (c.lineEnds ? 2 : 0));
+    const LayoutCandidates candidates = FindLayoutCandidates(file, std::nullopt);
+    ASSERT_EQ(candidates.layouts.size(), 1u) << c.length << ": " << candidates.problem;
+    EXPECT_EQ(candidates.layouts[0].maxLineLength, c.length);
+    EXPECT_EQ(candidates.layouts[0].lineEnds, c.lineEnds) << c.length;
+    EXPECT_EQ(candidates.layouts[0].Stride(), 40 + 8 * (c.length + 1) + (c.lineEnds ? 2 : 0));
   }
 }
 
-TEST(DetectLayout, ACharacter29InsideLineOneDoesNotFoolIt) {
+TEST(FindLayoutCandidates, ACharacter29InsideLineOneDoesNotFoolIt) {
   // Line 1 holds character 29 at its 4th character: the first guess (3) puts
   // the other separators where there are none.
   const std::string record = MakeRecord(1, 30,
                                         {"ABC\x1d"
                                          "DEF",
                                          "X"});
-  const LayoutGuess guess = DetectLayout(record, record.size(), std::nullopt);
-  ASSERT_TRUE(guess.layout);
-  EXPECT_EQ(guess.layout->maxLineLength, 30);
+  EXPECT_EQ(Lengths(FindLayoutCandidates(record, std::nullopt)), std::vector<std::int64_t>{30});
 }
 
 // Line 1 with character 29 wherever a MaxLineLength of 4 puts the separators
@@ -49,25 +54,46 @@ std::string RecordThatAlsoFitsLength4(std::int64_t number) {
   return MakeRecord(number, 40, {line1});
 }
 
-TEST(DetectLayout, TheFileSizeDecidesBetweenLengthsThatFitTheSeparators) {
-  const std::string record = RecordThatAlsoFitsLength4(1);
-  ASSERT_EQ(record.size(), 368u);  // 368 is no multiple of the 80 bytes of length 4
-  const LayoutGuess guess = DetectLayout(record, record.size(), std::nullopt);
-  ASSERT_TRUE(guess.layout);
-  EXPECT_EQ(guess.layout->maxLineLength, 40);
+// A length that places every separator is one only where it reads record 1
+// as sound and the bytes behind it as the head of record 2; which of the
+// lengths left the file has, only its later records can tell (see
+// layout_trial_test).
+TEST(FindLayoutCandidates, EveryLengthThatReadsTheFirstRecordSoundlyIsOne) {
+  EXPECT_EQ(Lengths(FindLayoutCandidates(RecordThatAlsoFitsLength4(1), std::nullopt)),
+            std::vector<std::int64_t>{40});
+  // Nine records of length L are also one of 9 L + 48, its separators on
+  // theirs; with a tenth, that reading meets record 10's head where record 2's
+  // belongs, and 367 (a record of 8 of them) meets a separator there.
+  std::string records;
+  for (int n = 1; n <= 9; ++n) records += MakeRecord(n, 40, {"NAME"});
+  EXPECT_EQ(Lengths(FindLayoutCandidates(records, std::nullopt)),
+            (std::vector<std::int64_t>{40, 408}));
+  records += MakeRecord(10, 40, {"NAME"});
+  EXPECT_EQ(Lengths(FindLayoutCandidates(records, std::nullopt)), std::vector<std::int64_t>{40});
+  EXPECT_EQ(Lengths(FindLayoutCandidates(test_support::RecordAlsoReadAsTwoOf17(), std::nullopt)),
+            (std::vector<std::int64_t>{17, 40}));
 }
 
-TEST(DetectLayout, AGivenLengthOverridesTheSeparators) {
+TEST(FindLayoutCandidates, AGivenLengthOverridesTheSeparators) {
   const std::string file = MakeFile(1, 30) + "\r\n";
-  const LayoutGuess guess = DetectLayout(file, file.size(), 12);
-  ASSERT_TRUE(guess.layout);
-  EXPECT_EQ(guess.layout->maxLineLength, 12);
-  EXPECT_FALSE(guess.layout->lineEnds);  // byte 137 is no CR
-  const LayoutGuess right = DetectLayout(file, file.size(), 30);
-  EXPECT_TRUE(right.layout->lineEnds);
+  const LayoutCandidates given = FindLayoutCandidates(file, 12);
+  ASSERT_EQ(given.layouts.size(), 1u);
+  EXPECT_EQ(given.layouts[0].maxLineLength, 12);
+  EXPECT_FALSE(given.layouts[0].lineEnds);  // byte 137 is no CR
+  const LayoutCandidates right = FindLayoutCandidates(file, 30);
+  ASSERT_EQ(right.layouts.size(), 1u);
+  EXPECT_TRUE(right.layouts[0].lineEnds);
 }
 
-TEST(DetectLayout, SaysWhyAFileIsNoRecordFile) {
+// With line 2's separator in place but another missing, that length is tried,
+// so that the check names the missing separator.
+TEST(FindLayoutCandidates, TheFirstLengthOfLine2IsTriedWhereNoneFitsAllSeparators) {
+  std::string record = MakeRecord(1, 30, {"A", "B"});
+  record[40 + 31 * 5] = ' ';  // line 6's separator
+  EXPECT_EQ(Lengths(FindLayoutCandidates(record, std::nullopt)), std::vector<std::int64_t>{30});
+}
+
+TEST(FindLayoutCandidates, SaysWhyAFileIsNoRecordFile) {
   std::string noMarker = MakeFile(1, 30);
   noMarker[0] = 'L';
   std::string noFirstSeparator = MakeFile(1, 30);
@@ -90,9 +116,9 @@ TEST(DetectLayout, SaysWhyAFileIsNoRecordFile) {
        "41 within the longest record"},
   };
   for (const auto& c : cases) {
-    const LayoutGuess guess = DetectLayout(c.file, c.file.size(), std::nullopt);
-    EXPECT_FALSE(guess.layout);
-    EXPECT_EQ(guess.problem, c.problem);
+    const LayoutCandidates candidates = FindLayoutCandidates(c.file, std::nullopt);
+    EXPECT_TRUE(candidates.layouts.empty());
+    EXPECT_EQ(candidates.problem, c.problem);
   }
 }
 
@@ -178,6 +204,29 @@ TEST(FindRecordFault, SequenceNumbersFromOneThousandMillionOnKeepTheirFirstNineD
             "positions 3-11 hold \"100000000\", not the sequence number \"999999999\"");
 }
 
+// The expected sequence field at every width: the record made by hand passes,
+// and one whose field is blanked is named with the field it should hold.
+TEST(FindRecordFault, SequenceNumbersAtEveryWidth) {
+  const RecordLayout layout{10, false};
+  const struct {
+    std::int64_t number;
+    std::string field;
+  } cases[] = {
+      {1, "        1"},         {9, "        9"},         {10, "       10"},
+      {99, "       99"},        {100, "      100"},       {1000, "     1000"},
+      {10009, "    10009"},     {200000, "   200000"},    {3000000, "  3000000"},
+      {40000000, " 40000000"},  {99999999, " 99999999"},  {100000000, "100000000"},
+      {123456789, "123456789"}, {908070605, "908070605"}, {999999998, "999999998"},
+  };
+  for (const auto& c : cases) {
+    std::string record = MakeRecord(c.number, 10, {});
+    EXPECT_EQ(FindRecordFault(record, c.number, layout), std::nullopt) << c.number;
+    record.replace(2, 9, 9, ' ');
+    EXPECT_EQ(FindRecordFault(record, c.number, layout),
+              "positions 3-11 hold \"         \", not the sequence number \"" + c.field + "\"");
+  }
+}
+
 TEST(FindRecordFault, TruncatedRecordsAndLineEnds) {
   const std::string good = MakeRecord(2, 30, {"A"});
   const RecordLayout plain{30, false};
@@ -193,6 +242,13 @@ TEST(FindRecordFault, TruncatedRecordsAndLineEnds) {
   EXPECT_EQ(FindRecordFault(good + "\n\r", 2, withEnds),
             "position 289 holds \"\\x0a\", not the CR of the CR LF that follows every record of "
             "this file");
+  // Numbers of four digits and more are grouped, as in every message.
+  EXPECT_EQ(FindRecordFault(MakeRecord(2, 4089, {}).substr(0, 1000), 2, RecordLayout{4089, false}),
+            "truncated: the file ends after 1,000 of the record's 32,760 bytes");
+  std::string wide = MakeRecord(2, 200, {});
+  wide[1045] = 'X';
+  EXPECT_EQ(FindRecordFault(wide, 2, RecordLayout{200, false}),
+            "position 1,046 holds \"X\", not the group separator (character 29) of line 6");
   EXPECT_EQ(FindRecordFault(good + "\r\r", 2, withEnds),
             "position 290 holds \"\\x0d\", not the LF of the CR LF that follows every record of "
             "this file");

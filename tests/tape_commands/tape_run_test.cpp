@@ -70,7 +70,7 @@ TEST_F(TapeRunTest, AFullDiskLeavesTheEarlierImageAndNoOther) {
     test_support::FaultySystem system;
     system.writeRoom = 5000;
     std::ostringstream err;
-    const make::MakeEnding ending = RunTape(Options({records}, output), system, err);
+    const Ending ending = RunTape(Options({records}, output), system, err);
     EXPECT_EQ(ending.exitStatus, records::kStatusInputOutput) << output;
     EXPECT_EQ(err.str(), "lbcv-records: " + (folder_ / output).string() +
                              ": write error: No space left on device\n");
@@ -89,8 +89,7 @@ TEST_F(TapeRunTest, AFileThatIsNoRecordFileIsNamedWithItsFirstFaultyRecord) {
   const std::string good = Put("good.dat", test_support::MakeFile(2, 30));
   const std::string faulty = Put("bad.dat", bad);
   std::ostringstream err;
-  const make::MakeEnding ending =
-      RunTape(Options({good, faulty}, "out.aws"), RealSystemCalls(), err);
+  const Ending ending = RunTape(Options({good, faulty}, "out.aws"), RealSystemCalls(), err);
   EXPECT_EQ(ending.exitStatus, records::kStatusFaulty);
   EXPECT_EQ(err.str().rfind("lbcv-records: " + faulty + ": record 2 at byte 288: ", 0), 0U)
       << err.str();

@@ -1,4 +1,4 @@
-// Answer lines of a scripted run: CR LF, the 255-byte cut, a last line
+// Answer lines of a scripted run: CR LF, the 1,024-byte cut, a last line
 // without LF, empty input, lines across the read blocks, and signals.
 #include "terminal/line_keyboard.h"
 
@@ -42,6 +42,7 @@ std::vector<std::string> LinesOfPipe(const std::string& input) {
 TEST(LineKeyboard, SplitsTheInputIntoAnswers) {
   using Lines = std::vector<std::string>;
   const std::string x255(255, 'x');
+  const std::string x1024(1024, 'x');
   struct Case {
     const char* name;
     std::string input;
@@ -59,11 +60,17 @@ TEST(LineKeyboard, SplitsTheInputIntoAnswers) {
       {"bytes as they stand",
        std::string("\0\x1b[A\xff,\"\n", 8),
        {std::string("\0\x1b[A\xff,\"", 7)}},
-      {"300 bytes cut to 255", std::string(300, 'x') + "\nnext\n", {x255, "next"}},
+      {"300 bytes whole: the console holds answers to 255 characters",
+       std::string(300, 'x') + "\nnext\n",
+       {std::string(300, 'x'), "next"}},
       {"255 bytes and CR LF", x255 + "\r\n", {x255}},
       {"254 bytes and CR LF", std::string(254, 'x') + "\r\n", {std::string(254, 'x')}},
-      {"256 bytes and CR LF", x255 + "y\r\n", {x255}},
-      {"long last line without LF", std::string(400, 'z'), {std::string(255, 'z')}},
+      {"256 bytes and CR LF", x255 + "y\r\n", {x255 + "y"}},
+      {"1,100 bytes cut to 1,024", std::string(1100, 'x') + "\nnext\n", {x1024, "next"}},
+      {"1,024 bytes and CR LF", x1024 + "\r\n", {x1024}},
+      {"1,023 bytes and CR LF", std::string(1023, 'x') + "\r\n", {std::string(1023, 'x')}},
+      {"1,025 bytes and CR LF", x1024 + "y\r\n", {x1024}},
+      {"long last line without LF", std::string(1100, 'z'), {std::string(1024, 'z')}},
   };
   for (const Case& c : cases) EXPECT_EQ(LinesOfPipe(c.input), c.lines) << c.name;
 }
@@ -73,12 +80,12 @@ TEST(LineKeyboard, LinesAcrossReadBlocksComeOutWhole) {
   std::string input;
   std::vector<std::string> expected;
   for (int i = 0; i < 3000; ++i) {
-    std::string line(static_cast<std::size_t>(std::uniform_int_distribution<int>(0, 400)(random)),
+    std::string line(static_cast<std::size_t>(std::uniform_int_distribution<int>(0, 1200)(random)),
                      ' ');
     for (char& c : line) c = static_cast<char>(std::uniform_int_distribution<int>(32, 126)(random));
     bool crlf = i % 3 == 0;
     input += line + (crlf ? "\r\n" : "\n");
-    expected.push_back(line.substr(0, 255));
+    expected.push_back(line.substr(0, LineKeyboard::kMaxAnswerBytes));
   }
   FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);

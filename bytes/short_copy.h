@@ -43,4 +43,9 @@ inline void CopyShort(char* target, const char* source, std::size_t count) {
   }
 }
 
+// The plain twin: the library's copy, a call whatever the length.
+inline void CopyShortPlain(char* target, const char* source, std::size_t count) {
+  std::memcpy(target, source, count);
+}
+
 }  // namespace lbcv
