@@ -106,8 +106,11 @@ Ending TapeRun::Run() {
 
 void TapeRun::Write() {
   standard_ = options_.labels == LabelChoice::kAnsi ? LabelStandard::kAnsi : LabelStandard::kIbm;
-  if (options_.compress && !CompressionAvailable(*options_.compress)) {
-    throw Problem{kStatusUsage, "--compress: this build has no such library"};
+  if (IsHetName(options_.output) &&
+      !CompressionAvailable(options_.compress.value_or(Compression::kZlib))) {
+    throw Problem{kStatusUsage, options_.output + ": this build of lbcv-records has no " +
+                                    (options_.compress == Compression::kBzip2 ? "bzip2" : "zlib") +
+                                    ": give --compress with another method"};
   }
   created_ = LabelDate(options_.date ? *options_.date : Today());
   OpenOutput();

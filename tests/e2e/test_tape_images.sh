@@ -25,6 +25,9 @@ python3 "$LBCV_SOURCE/bench/generate_labels.py" --labels 37 --seed 12 --output b
 # check's first line says "N records of L bytes".
 reclen_b=$("$records" check prospects.dat | sed -n '1s/.* records of \([0-9,]*\) bytes.*/\1/p' | tr -d ,)
 
+# A build without zlib or bzip2 (a cross build) refuses HET images of that method.
+have() { "$records" tape --compress "$1" -o "probe-$1.het" empty.dat 2>/dev/null; }
+
 # The record file's data in code page 037, without the line ends of debug mode.
 ebcdic_of() {
   python3 - "$1" "$2" <<'PY'
@@ -111,6 +114,7 @@ grep -qF "lbcv-records: full.aws: write error: File too large" full.err || fail 
 # hetmap lists the data sets; compressed blocks make the image smaller.
 "$records" tape --records-per-block 20 -o same.aws customers.dat prospects.dat
 for method in zlib bzip2 none; do
+  have $method || { echo "this build has no $method: its HET image is not checked"; continue; }
   "$records" tape --records-per-block 20 --compress $method -o $method.het customers.dat prospects.dat
   cp $method.het in.het
   rm -f out.het
@@ -123,8 +127,10 @@ for method in zlib bzip2 none; do
     grep -qF -- "$want" hetmap.txt || fail "hetmap of $method.het lacks [$want]"
   done
 done
-[ "$(stat -c %s zlib.het)" -lt "$(stat -c %s same.aws)" ] || fail "zlib made nothing smaller"
-[ "$(stat -c %s bzip2.het)" -lt "$(stat -c %s same.aws)" ] || fail "bzip2 made nothing smaller"
+for method in zlib bzip2; do
+  have $method || continue
+  [ "$(stat -c %s $method.het)" -lt "$(stat -c %s same.aws)" ] || fail "$method made nothing smaller"
+done
 cmp -s none.het same.aws || fail "an uncompressed HET image is not the AWS image"
 
 # 7. Chunks of 4,096 bytes: what hetupd -s (AWSTAPE's own 4,096) makes of the image.

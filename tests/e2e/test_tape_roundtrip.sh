@@ -22,12 +22,18 @@ done
 : >empty.dat
 files+=(empty.dat)
 
+# A build without zlib or bzip2 (a cross build) refuses HET images of that method.
+have() { "$records" tape --compress "$1" -o "probe-$1.het" empty.dat 2>/dev/null; }
+images=(out.aws)
+have zlib && images+=(out.het)
+extras=("" "--chunk-size 4096")
+have bzip2 && extras+=("--compress bzip2")
 runs=0
 for labels in ibm ansi none; do
   for code in ebcdic ascii; do
     for blocking in "--records-per-block 1" "--records-per-block 7" "--records-per-block 100"; do
-      for image in out.aws out.het; do
-        for extra in "" "--chunk-size 4096" "--compress bzip2"; do
+      for image in "${images[@]}"; do
+        for extra in "${extras[@]}"; do
           [[ $extra == --compress* && $image == out.aws ]] && continue
           # The empty data set in the middle of an unlabeled volume would end it.
           set_files=("${files[@]}")
@@ -52,7 +58,7 @@ for labels in ibm ansi none; do
   done
 done
 "$records" check set4.dat >/dev/null || fail "check refuses set4.dat"
-"$records" tape-get --data-set 4 out.het - | cmp -s - set4.dat || fail "tape-get to standard output"
+"$records" tape-get --data-set 4 "${images[-1]}" - | cmp -s - set4.dat || fail "tape-get to standard output"
 
 # The records of set 1, the blocks, the date and the code as tape-list tells them.
 SOURCE_DATE_EPOCH=951782400 "$records" tape --records-per-block 10 -o list.aws set1.dat
