@@ -64,6 +64,17 @@ expect_data() {  # IMAGE NUMBER RECORDS CODE
 }
 expect_data ibm.aws 1 customers.dat cp037
 expect_data ibm.aws 2 prospects.dat cp037
+# hetget -a translates with code page 037 only under HERCULES_CP=819/037, and
+# puts a line feed after each record.
+cp ibm.aws get.img
+rm -f text.txt
+HERCULES_CP=819/037 hetget -a get.img text.txt 1 >hetget.txt 2>&1 || true
+python3 - customers.dat text.txt <<'PY' || fail "hetget -a: the records in ASCII, a line feed after each, are not customers.dat"
+import sys
+data = open(sys.argv[1], "rb").read()
+records = [data[i:i + 368] for i in range(0, len(data), 368)]
+sys.exit(open(sys.argv[2], "rb").read() != b"".join(r + b"\n" for r in records))
+PY
 
 # 2. ANSI labels, ASCII; a block of 65,535 bytes is refused, one over 2,048 warned of.
 "$records" tape --labels ansi --block-size 2208 -o ansi.aws customers.dat 2>ansi.err
