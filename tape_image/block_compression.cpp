@@ -79,6 +79,9 @@ BlockCompressor::~BlockCompressor() {
 }
 
 bool BlockCompressor::Compress(std::string_view block, std::string& out) {
+  // Unused in a build with neither library.
+  static_cast<void>(block);
+  static_cast<void>(out);
   switch (compression_) {
     case Compression::kNone:
       return false;

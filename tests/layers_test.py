@@ -25,7 +25,7 @@ LAYERS = {
     "records": ["bytes", "console", "files", "convert", "phases"],
     "make": ["bytes", "console", "files", "convert", "phases", "records"],
     "tape_image": ["bytes", "console", "files", "tape"],
-    "tape_commands": ["bytes", "console", "files", "convert", "phases", "records", "make", "tape",
+    "tape_commands": ["bytes", "console", "files", "convert", "phases", "records", "tape",
                       "tape_image"],
     "lbcv_records": ["bytes", "console", "files", "convert", "phases", "records", "make", "tape",
                      "tape_image", "tape_commands"],

@@ -66,6 +66,8 @@ class TapeRunTest : public ::testing::Test {
 TEST_F(TapeRunTest, AFullDiskLeavesTheEarlierImageAndNoOther) {
   const std::string records = Put("a.dat", test_support::MakeFile(400, 30));
   for (const std::string output : {"new.aws", "old.aws", "new.het"}) {
+    // A build without zlib refuses the HET image before it writes.
+    if (output == "new.het" && !CompressionAvailable(Compression::kZlib)) continue;
     if (output == "old.aws") Put(output, "the earlier image");
     test_support::FaultySystem system;
     system.writeRoom = 5000;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tape/aws_chunks.h"
+#include "tape_image/block_compression.h"
 
 namespace lbcv::tape {
 namespace {
@@ -86,7 +87,9 @@ TEST(ImageReader, TellsDamage) {
       {Chunk(10, 0, 0x81) + Chunk(10, 10, 0x20),
        "damaged at byte 16: the chunks of one block are compressed differently"},
       {Chunk(10, 0, 0xA3), "damaged at byte 0: an unknown compression"},
-      {Chunk(10, 0, 0xA1), "damaged at byte 0: a compressed block that does not decompress"},
+      {Chunk(10, 0, 0xA1), CompressionAvailable(Compression::kZlib)
+                               ? "damaged at byte 0: a compressed block that does not decompress"
+                               : "damaged at byte 0: a compression this build cannot read"},
       {Chunk(3, 0, 0x40), "damaged at byte 0: a tape mark with data"},
   };
   for (const auto& c : cases) EXPECT_EQ(DamageOf(c.image), c.damage) << c.damage;
