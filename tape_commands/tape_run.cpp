@@ -162,6 +162,14 @@ void TapeRun::OpenOutput() {
   if (exists && S_ISDIR(info.st_mode)) {
     throw Problem{kStatusInputOutput, name + ": " + std::strerror(EISDIR)};
   }
+  // The image renamed over a record file would take its place before anyone read it back.
+  for (const std::string& input : options_.inputs) {
+    struct stat inputInfo {};
+    if (exists && system_.Stat(input.c_str(), inputInfo) == 0 &&
+        FileIdentity::Of(inputInfo) == FileIdentity::Of(info)) {
+      throw Problem{kStatusUsage, input + " and " + name + " are the same file"};
+    }
+  }
   if (exists && !S_ISREG(info.st_mode)) {
     // A device or a pipe is written as it is: there is nothing to rename.
     const int descriptor = system_.Open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);

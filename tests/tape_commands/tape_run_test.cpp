@@ -121,6 +121,17 @@ TEST_F(TapeRunTest, BlocksThatDoNotFitAreACommandLineError) {
   }
 }
 
+TEST_F(TapeRunTest, ARecordFileIsNotTheImage) {
+  const std::string records = Put("a.dat", test_support::MakeFile(2, 30));
+  fs::create_hard_link(records, folder_ / "a.aws");
+  std::ostringstream err;
+  EXPECT_EQ(RunTape(Options({records}, "a.aws"), RealSystemCalls(), err).exitStatus,
+            records::kStatusUsage);
+  EXPECT_EQ(err.str(), "lbcv-records: " + records + " and " + (folder_ / "a.aws").string() +
+                           " are the same file\n");
+  EXPECT_EQ(Read(records), test_support::MakeFile(2, 30));
+}
+
 // A tape drive: a character device that answers MTIOCGET, whose requests and
 // writes are noted in order.
 class FakeDrive final : public SystemCalls {
