@@ -1,5 +1,6 @@
 # The Debian package: `cpack -G DEB` in the build folder writes
-# lbcv_VERSION_ARCH.deb with both programs, their manual pages and the README.
+# lbcv_VERSION-1_ARCH.deb with both programs, their manual pages and bash
+# completions, the README, and the changelog and copyright file of a Debian package.
 include(GNUInstallDirs)
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -29,9 +30,22 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# A Debian revision: the package is made from these sources, not by Debian's tools
+# from an upstream release, and its changelog is the packaging's.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(LBCV_DEBIAN_VERSION "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in debian/changelog @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in debian/copyright @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides debian/lintian/overrides/lbcv
+               COPYONLY)
 # The manual pages install uncompressed (cmake --install); the package holds
-# them gzipped, as Debian policy asks of a package.
+# them gzipped, as Debian policy asks of a package, with its changelog and copyright.
 set(CPACK_LBCV_MAN_DIR "${CMAKE_INSTALL_MANDIR}")
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/CompressManPages.cmake)
+set(CPACK_LBCV_DOC_DIR "${CMAKE_INSTALL_DOCDIR}")
+set(CPACK_LBCV_BIN_DIR "${CMAKE_INSTALL_BINDIR}")
+set(CPACK_LBCV_DATA_DIR "${CMAKE_INSTALL_DATADIR}")
+set(CPACK_LBCV_DEBIAN_DIR "${CMAKE_BINARY_DIR}/debian")
+set(CPACK_LBCV_STRIP "${CMAKE_STRIP}")
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StageDebianPackage.cmake)
 
 include(CPack)

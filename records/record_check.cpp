@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "convert/record_layout.h"
 #include "console/grouped_number.h"
+#include "convert/record_layout.h"
 
 namespace lbcv::records {
 

@@ -3,8 +3,8 @@
 #include "records/record_text.h"
 
 #include "console/blanks.h"
-#include "convert/record_layout.h"
 #include "console/grouped_number.h"
+#include "convert/record_layout.h"
 
 namespace lbcv::records {
 

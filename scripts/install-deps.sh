@@ -15,6 +15,9 @@ case ${1-} in
   --cross) packages+=(g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user locales) ;;
   *) echo "install-deps.sh: unknown argument '$1' (--cross or nothing)" >&2; exit 2 ;;
 esac
+# lintian checks the Debian package, bash-completion loads the completions in their test,
+# clang-format-14 checks the layout of the sources.
+packages+=(lintian bash-completion clang-format-14)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The Debian package: cpack -G DEB makes lbcv_VERSION_ARCH.deb; its files,
-# modes and control fields are checked, it is installed with dpkg into a
-# private root and database, and the installed programs convert the fixture
-# and check the record file. The system is left alone; of the build tree only
-# its install manifest is written, as by every install.
+# The Debian package: cpack -G DEB makes lbcv_VERSION-REVISION_ARCH.deb; its
+# files, modes and control fields are checked, its changelog and copyright
+# file, the hardening of its programs, and lintian's verdict; it is installed
+# with dpkg into a private root and database, and the installed programs
+# convert the fixture and check the record file. The system is left alone; of
+# the build tree only its install manifest is written, as by every install.
 set -euo pipefail
 : "${LBCV_BUILD:?build tree}" "${LBCV_SOURCE:?source tree}"
 
-for tool in cpack dpkg dpkg-deb dpkg-shlibdeps gzip readelf ldd; do
+for tool in cpack dpkg dpkg-deb dpkg-shlibdeps dpkg-parsechangelog gzip readelf ldd lintian; do
   if ! command -v "$tool" > /dev/null; then
     echo "FAIL: $tool is not installed (scripts/install-deps.sh installs it)" >&2
     exit 1
@@ -26,22 +27,32 @@ stop() {
 }
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$LBCV_BUILD/CMakeCache.txt")
+hardened=$(sed -n 's/^LBCV_HARDENED:INTERNAL=//p' "$LBCV_BUILD/CMakeCache.txt")
+[[ -n $hardened ]] || stop "no LBCV_HARDENED in $LBCV_BUILD/CMakeCache.txt"
 [[ -n $version ]] || stop "no project version in $LBCV_BUILD/CMakeCache.txt"
 arch=$(dpkg --print-architecture)
 config=$LBCV_BUILD/CPackConfig.cmake
 [[ -f $config ]] || stop "no $config: the build does not configure CPack"
+revision=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_RELEASE "\(.*\)")$/\1/p' "$config")
+[[ $revision =~ ^[0-9]+$ ]] || stop "no Debian revision (CPACK_DEBIAN_PACKAGE_RELEASE) in $config"
+package_version=$version-$revision
 if ! cpack -G DEB --config "$config" -B "$work/out" > "$work/cpack.log" 2>&1; then
   cat "$work/cpack.log" >&2
   stop "cpack -G DEB failed"
 fi
-deb=$work/out/lbcv_${version}_${arch}.deb
-[[ -f $deb ]] || stop "no lbcv_${version}_${arch}.deb; cpack made: $(ls "$work/out")"
+deb=$work/out/lbcv_${package_version}_${arch}.deb
+[[ -f $deb ]] || stop "no lbcv_${package_version}_${arch}.deb; cpack made: $(ls "$work/out")"
 
 # The contents: exactly these files, every entry root's, folders 0755.
 dpkg-deb -c "$deb" > "$work/contents"
 expected="-rwxr-xr-x ./usr/bin/lbcv
 -rwxr-xr-x ./usr/bin/lbcv-records
+-rw-r--r-- ./usr/share/bash-completion/completions/lbcv
+-rw-r--r-- ./usr/share/bash-completion/completions/lbcv-records
 -rw-r--r-- ./usr/share/doc/lbcv/README.md
+-rw-r--r-- ./usr/share/doc/lbcv/changelog.Debian.gz
+-rw-r--r-- ./usr/share/doc/lbcv/copyright
+-rw-r--r-- ./usr/share/lintian/overrides/lbcv
 -rw-r--r-- ./usr/share/man/man1/lbcv-records.1.gz
 -rw-r--r-- ./usr/share/man/man1/lbcv.1.gz"
 files=$(awk '$1 !~ /^d/ { print $1, $6 }' "$work/contents" | LC_ALL=C sort -k2)
@@ -53,7 +64,7 @@ odd=$(awk '$2 != "root/root" || ($1 ~ /^d/ && $1 != "drwxr-xr-x")' "$work/conten
 # The control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == lbcv ]] || fail "Package: $(field Package)"
-[[ $(field Version) == "$version" ]] || fail "Version: $(field Version)"
+[[ $(field Version) == "$package_version" ]] || fail "Version: $(field Version)"
 [[ $(field Architecture) == "$arch" ]] || fail "Architecture: $(field Architecture)"
 [[ $(field Section) == utils ]] || fail "Section: $(field Section)"
 [[ $(field Maintainer) =~ ^[^\<\>]+\ \<[^@\<\>]+@[^@\<\>]+\>$ ]] ||
@@ -62,6 +73,19 @@ description=$(field Description)
 [[ $description == ?*$'\n'\ ?* ]] || fail "Description lacks a summary or a long description: $description"
 long_lines=$(awk 'length > 79' <<< "$description")
 [[ -z $long_lines ]] || fail "Description lines wider than 79 columns:"$'\n'"$long_lines"
+
+# lintian, Debian's own checker, with its pedantic tags: no error, no warning,
+# no pedantic note (E:, W:, P:). Its overrides (in the package) are listed too,
+# so that none is added unseen.
+lintian_status=0
+lintian --pedantic --show-overrides "$deb" > "$work/lintian.log" 2> "$work/lintian.err" ||
+  lintian_status=$?
+tags=$(grep -E '^[EWP]: ' "$work/lintian.log" || true)
+[[ $lintian_status -eq 0 && -z $tags ]] ||
+  fail "lintian (status $lintian_status):"$'\n'"$(cat "$work/lintian.log" "$work/lintian.err")"
+overridden=$(grep '^O: ' "$work/lintian.log" || true)
+[[ $overridden == "O: lbcv: initial-upload-closes-no-bugs [usr/share/doc/lbcv/changelog.Debian.gz:1]" ]] ||
+  fail "lintian overrides other than the first upload's closed bugs:"$'\n'"$overridden"
 
 # Installed with dpkg into a private root and database, which know none of
 # the system's packages: Depends is checked against the programs below instead.
@@ -109,7 +133,30 @@ for program in "$lbcv" "$records"; do
       fail "${program##*/} loads $library of $package, which Depends lacks: $(field Depends)"
     fi
   done
-  if readelf -S "$program" | grep -q '\.debug_info'; then fail "${program##*/} is not stripped"; fi
+  [[ $(readelf -S "$program" | grep -c '\.debug_info') -eq 0 ]] || fail "${program##*/} is not stripped"
+  # Hardened as Debian builds, unless the build goes without (the sanitizers'):
+  # position-independent, the relocations bound at start-up and then read-only,
+  # the stack protector linked in, and lbcv built by g++ calling the C library's
+  # checked variants (lbcv-records has no call whose size g++ knows; clang 14
+  # puts none in either program).
+  # (grep reads all of readelf's output: with pipefail, an early exit would fail it.)
+  if [[ $hardened != OFF ]]; then
+    elf_type=$(readelf -h "$program" | awk '$1 == "Type:" { print $2 }')
+    [[ $elf_type == DYN ]] || fail "${program##*/} is not position-independent: type $elf_type"
+    [[ $(readelf -d "$program" | grep -cE '\(FLAGS\).*BIND_NOW') -eq 1 ]] ||
+      fail "${program##*/} is not linked with -z now"
+    [[ $(readelf -lW "$program" | grep -c GNU_RELRO) -eq 1 ]] ||
+      fail "${program##*/} is not linked with -z relro"
+    [[ $(readelf --dyn-syms -W "$program" | grep -c ' __stack_chk_fail') -ge 1 ]] ||
+      fail "${program##*/} has no stack protector"
+    if [[ $program == "$lbcv" && $hardened == GNU ]]; then
+      [[ $(readelf --dyn-syms -W "$program" | grep -cE ' __[a-z]+_chk@') -ge 1 ]] ||
+        fail "lbcv calls none of the checked variants of -D_FORTIFY_SOURCE"
+    fi
+  fi
+  # No section that names the compilers.
+  sections=$(readelf -SW "$program" | grep -oE ' \.(comment|note) ' || true)
+  [[ -z $sections ]] || fail "${program##*/} has the sections" $sections
 done
 
 # The installed files and programs.
@@ -119,6 +166,25 @@ for page in lbcv lbcv-records; do
 done
 cmp -s "$LBCV_SOURCE/README.md" "$root/usr/share/doc/lbcv/README.md" ||
   fail "the installed README.md differs from the source's"
+for program in lbcv lbcv-records; do
+  cmp -s "$LBCV_SOURCE/doc/completion/$program.bash" "$root/usr/share/bash-completion/completions/$program" ||
+    fail "the installed completion of $program differs from doc/completion/$program.bash"
+done
+
+# The changelog: gzip -9n of the build's, and its newest entry is this version.
+doc=$root/usr/share/doc/lbcv
+gzip -9n -c "$LBCV_BUILD/debian/changelog" | cmp -s - "$doc/changelog.Debian.gz" ||
+  fail "changelog.Debian.gz is not the build's debian/changelog compressed with gzip -9n"
+gzip -dc "$doc/changelog.Debian.gz" > "$work/changelog"
+changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+[[ $changelog_version == "$package_version" ]] ||
+  fail "the changelog's newest entry is $changelog_version, the package $package_version"
+changelog_maintainer=$(dpkg-parsechangelog -l "$work/changelog" -S Maintainer)
+[[ $changelog_maintainer == "$(field Maintainer)" ]] ||
+  fail "the changelog's entry is signed by $changelog_maintainer, not the Maintainer $(field Maintainer)"
+# The copyright file is in the machine-readable format; lintian checks its fields.
+[[ $(head -n 1 "$doc/copyright") == "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
+  fail "copyright does not begin with the Format line of the machine-readable format"
 [[ $("$lbcv" --version) == "lbcv $version" ]] || fail "installed lbcv --version: $("$lbcv" --version)"
 usage=$("$lbcv" --help) || fail "installed lbcv --help failed"
 [[ ${usage%%$'\n'*} == "Usage: lbcv [ARGUMENT]..." ]] || fail "installed lbcv --help: $usage"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # cmake --install into a temporary prefix and with DESTDIR: both programs in
-# bin, both manual pages in share/man/man1, and the installed programs run.
+# bin, both manual pages in share/man/man1, both bash completions in
+# share/bash-completion/completions, and the installed programs run.
 set -euo pipefail
 
 work=$(mktemp -d)
@@ -26,6 +27,10 @@ check_tree() {
   for page in lbcv lbcv-records; do
     cmp -s "$root/share/man/man1/$page.1" "$LBCV_SOURCE/doc/$page.1" ||
       fail "$root/share/man/man1/$page.1 is missing or differs from doc/$page.1"
+  done
+  for program in lbcv lbcv-records; do
+    cmp -s "$root/share/bash-completion/completions/$program" "$LBCV_SOURCE/doc/completion/$program.bash" ||
+      fail "$root/share/bash-completion/completions/$program is missing or differs from doc/completion/$program.bash"
   done
   local usage
   usage=$(installed "$root/bin/lbcv" --help | head -n 1) || fail "installed lbcv --help failed"

@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "files/system_calls.h"
-#include "records/record_reader.h"
 #include "lbcv_records/records_cli.h"
+#include "records/record_reader.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

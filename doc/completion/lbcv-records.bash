@@ -1,0 +1,38 @@
+# Bash completion for lbcv-records, installed as bash-completion/completions/lbcv-records:
+# the command, then that command's options, auto after make's --length, and file names.
+_lbcv_records() {
+  local word=${COMP_WORDS[COMP_CWORD]} previous=${COMP_WORDS[COMP_CWORD - 1]}
+  COMPREPLY=()
+  if ((COMP_CWORD == 1)); then
+    mapfile -t COMPREPLY < <(compgen -W 'check show csv make --help --version' -- "$word")
+    return 0
+  fi
+  local command=${COMP_WORDS[1]} options
+  case $command in
+    check | csv) options='--length' ;;
+    show) options='--from --count --length' ;;
+    make) options='--length --line-ends --lf --quiet --verbose' ;;
+    *) return 0 ;;
+  esac
+  # Past a "--" every word is a file name.
+  local i
+  for ((i = 2; i < COMP_CWORD; i++)); do
+    if [[ ${COMP_WORDS[i]} == -- ]]; then
+      mapfile -t COMPREPLY < <(compgen -f -- "$word")
+      return 0
+    fi
+  done
+  case $previous in
+    --length)
+      [[ $command == make ]] && mapfile -t COMPREPLY < <(compgen -W 'auto' -- "$word")
+      return 0
+      ;;
+    --from | --count) return 0 ;;
+  esac
+  if [[ $word == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$options" -- "$word")
+  else
+    mapfile -t COMPREPLY < <(compgen -f -- "$word")
+  fi
+}
+complete -o filenames -F _lbcv_records lbcv-records
