@@ -5,8 +5,8 @@
 
 #include <ostream>
 
-#include "files/system_calls.h"
 #include "console/ending.h"
+#include "files/system_calls.h"
 #include "tape_commands/tape_options.h"
 
 namespace lbcv::tape {
