@@ -124,7 +124,10 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
           records::FindLayoutCandidates(text, std::nullopt);
       const records::LayoutVerdict verdict =
           records::JudgeTrials(records::TryLayouts(text, candidates.layouts));
-      if (verdict.fitting.size() == 1) info.recordLength = verdict.fitting[0].layout.RecordLength();
+      if (verdict.fitting.size() == 1) {
+        info.recordLength = verdict.fitting[0].layout.RecordLength();
+        info.recordFormat = 'F';
+      }
     }
     ++info.blocks;
     info.bytes += static_cast<std::int64_t>(text.size());

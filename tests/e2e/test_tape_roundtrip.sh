@@ -66,6 +66,11 @@ SOURCE_DATE_EPOCH=951782400 "$records" tape --records-per-block 10 -o list.aws s
 grep -Eq '^  1  SET1 +FB +[0-9,]+ +[0-9,]+ +300 +30  2000-02-29  EBCDIC$' list.txt ||
   fail "tape-list: $(cat list.txt)"
 
+# Without labels the record length is the one that fits the first block's records.
+"$records" tape --labels none --records-per-block 10 -o plain.aws set1.dat
+"$records" tape-list plain.aws >plain.txt
+grep -Eq '^  1 +FB +[0-9,]+ +[0-9,]+ +300 +30  - +ASCII$' plain.txt || fail "tape-list: $(cat plain.txt)"
+
 # Damage: a cut image, a wrong previous length, EOF1's count against the blocks.
 head -c 5000 list.aws >cut.aws
 status=0; "$records" tape-list cut.aws >/dev/null 2>cut.err || status=$?
