@@ -112,22 +112,26 @@ int RunTapeGet(const std::string& image, std::int64_t number, const std::string&
   FileDescriptor file(system, descriptor);
   DescriptorSource source(system, descriptor);
   ImageReader reader(source);
-  const std::string outputName = output == "-" ? "standard output" : output;
+  const bool toStandardOutput = output == "-";
+  const std::string outputName = toStandardOutput ? "standard output" : output;
+  // A named output is written beside its name and renamed when whole, as tape writes its image.
+  const std::string temporary =
+      toStandardOutput ? std::string() : output + ".part-" + std::to_string(::getpid());
   FileDescriptor owned;  // the output file; standard output is not closed here
   int target = -1;
   int writeError = 0;
   const auto write = [&](std::string_view block) {
     if (writeError != 0) return;
     if (target < 0) {
-      target = output == "-"
+      target = toStandardOutput
                    ? STDOUT_FILENO
-                   : system.Open(output.c_str(),
-                                 O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+                   : system.Open(temporary.c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
       if (target < 0) {
         writeError = -target;
         return;
       }
-      if (output != "-") owned = FileDescriptor(system, target);
+      if (!toStandardOutput) owned = FileDescriptor(system, target);
     }
     for (std::size_t done = 0; done < block.size();) {
       const ssize_t written = system.Write(target, block.data() + done, block.size() - done);
@@ -138,6 +142,15 @@ int RunTapeGet(const std::string& image, std::int64_t number, const std::string&
       done += static_cast<std::size_t>(written);
     }
   };
+  // Tells the problem; what was written of the output goes.
+  const auto fail = [&](int status, const std::string& text) {
+    err << kProgram << ": " << text << "\n";
+    if (owned.IsOpen()) {
+      owned.Close();
+      system.Unlink(temporary.c_str());
+    }
+    return status;
+  };
   std::int64_t count = 0;
   try {
     VolumeWalk walk(reader);
@@ -147,25 +160,28 @@ int RunTapeGet(const std::string& image, std::int64_t number, const std::string&
       if (++count == number) break;
     }
   } catch (const ImageDamage& damage) {
-    err << kProgram << ": " << image << ": " << damage.what() << "\n";
-    return kStatusFaulty;
+    return fail(kStatusFaulty, image + ": " + damage.what());
   } catch (const ImageReadError& error) {
-    err << kProgram << ": " << image << ": read error: " << std::strerror(error.error) << "\n";
-    return kStatusFaulty;
+    return fail(kStatusFaulty, image + ": read error: " + std::strerror(error.error));
   }
   if (count < number) {
-    err << kProgram << ": " << image << ": no data set " << number << ": the volume holds " << count
-        << "\n";
-    return kStatusFaulty;
+    return fail(kStatusFaulty, image + ": no data set " + std::to_string(number) +
+                                   ": the volume holds " + std::to_string(count));
   }
   // An empty data set gives an empty record file.
   write({});
-  if (writeError == 0 && owned.IsOpen()) {
-    if (const int result = owned.Close(); result < 0) writeError = -result;
-  }
   if (writeError != 0) {
-    err << kProgram << ": " << outputName << ": " << std::strerror(writeError) << "\n";
-    return kStatusInputOutput;
+    return fail(kStatusInputOutput, outputName + ": write error: " + std::strerror(writeError));
+  }
+  if (!owned.IsOpen()) return kStatusOk;
+  if (const int result = owned.Close(); result < 0) {
+    system.Unlink(temporary.c_str());
+    return fail(kStatusInputOutput, outputName + ": write error: " + std::strerror(-result));
+  }
+  if (const int result = system.Rename(temporary.c_str(), output.c_str()); result < 0) {
+    system.Unlink(temporary.c_str());
+    return fail(kStatusInputOutput,
+                outputName + ": cannot rename " + temporary + " to it: " + std::strerror(-result));
   }
   return kStatusOk;
 }

@@ -76,6 +76,12 @@ head -c 5000 list.aws >cut.aws
 status=0; "$records" tape-list cut.aws >/dev/null 2>cut.err || status=$?
 [ "$status" = 1 ] || fail "a cut image: status $status"
 grep -q "^lbcv-records: cut.aws: damaged at byte " cut.err || fail "$(cat cut.err)"
+# tape-get of it leaves no record file, and an earlier one by that name unchanged.
+printf 'the earlier file' >keep.dat
+status=0; "$records" tape-get cut.aws keep.dat 2>/dev/null || status=$?
+[ "$status" = 1 ] || fail "tape-get of a cut image: status $status"
+[ "$(cat keep.dat)" = "the earlier file" ] || fail "tape-get of a cut image changed keep.dat"
+! compgen -G "keep.dat.part-*" >/dev/null || fail "tape-get left $(ls keep.dat.part-*)"
 cp list.aws prev.aws
 printf '\x07' | dd of=prev.aws bs=1 seek=88 conv=notrunc status=none
 status=0; "$records" tape-list prev.aws >/dev/null 2>prev.err || status=$?
