@@ -13,8 +13,8 @@ cd "$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 files=()
-for spec in "1 300 30" "2 1 0" "3 77 120" "4 1500 60"; do
-  read -r seed labels length <<<"$spec"
+for plan in "1 300" "2 1" "3 77" "4 1500"; do
+  read -r seed labels <<<"$plan"
   python3 "$LBCV_SOURCE/bench/generate_labels.py" --labels "$labels" --seed "$seed" --output "in$seed.prn" >/dev/null
   "$records" make --length auto "in$seed.prn" "set$seed.dat"
   files+=("set$seed.dat")
