@@ -16,9 +16,13 @@
 #   D  dd conv=block cbs=40 ibs=1M obs=1M on the same lines with LF ends
 #   E  cat of the expected record file: the floor set by writing that many bytes
 #   F  lbcv-records make --length 40: A's conversion as a filter, records to standard output
+#   G  lbcv-records tape of the expected record file: an AWS image, IBM labels, EBCDIC
+#   H  lbcv-records tape of it to a HET image with zlib
+#   I  hetupd -z of G's image (Hercules' own compression of it), when hetupd is installed
 # Every output of lbcv and make is compared byte for byte with the expected file; a difference
 # fails the run. It prints the median times, the throughput, the ratio to the copy, lbcv's peak
 # memory for 10,000 and N labels and the time to its first drawing, and checks the speed targets
+# (G and H: tape-get must give the record file back byte for byte)
 # (exit 1 when one is missed; --no-targets reports without judging).
 set -euo pipefail
 
@@ -149,16 +153,44 @@ run_F() {
     fail "lbcv-records make ended with status $?"
 }
 check_F() { check_records big "lbcv-records make"; }
+run_G() {
+  "$records" tape -o "$work/big.aws" "$work/big.expected" || fail "lbcv-records tape ended with status $?"
+}
+# tape-get gives the records back; hetupd opens its input read-write: it gets a copy.
+check_G() {
+  "$records" tape-get "$work/big.aws" "$work/back.dat" || fail "tape-get of the AWS image failed"
+  cmp -s "$work/big.expected" "$work/back.dat" || fail "the AWS image does not give the records back"
+  rm -f "$work/back.dat"
+  if ((hetupd)); then cp "$work/big.aws" "$work/hetupd-in.aws"; fi
+  rm -f "$work/big.aws"
+}
+run_H() {
+  "$records" tape -o "$work/big.het" "$work/big.expected" ||
+    fail "lbcv-records tape to HET ended with status $?"
+}
+check_H() {
+  "$records" tape-get "$work/big.het" "$work/back.dat" || fail "tape-get of the HET image failed"
+  cmp -s "$work/big.expected" "$work/back.dat" || fail "the HET image does not give the records back"
+  rm -f "$work/back.dat" "$work/big.het"
+}
+run_I() {
+  if ((hetupd)); then
+    hetupd -z "$work/hetupd-in.aws" "$work/hetupd.het" >/dev/null 2>&1 || fail "hetupd -z failed"
+  fi
+}
+check_I() { rm -f "$work/hetupd-in.aws" "$work/hetupd.het"; }
 run_E() { cat "$work/big.expected" >"$work/copy.out"; }
 check_E() {
   cmp -s "$work/big.expected" "$work/copy.out" || fail "the copy differs"
   rm -f "$work/copy.out"
 }
 
+hetupd=0
+if command -v hetupd >/dev/null; then hetupd=1; fi
 declare -A times
 echo "== timing $runs runs of each command, interleaved"
 for ((run = 1; run <= runs; run++)); do
-  for command in A B C D E F; do
+  for command in A B C D E F G H I; do
     now_us
     started=$now
     "run_$command"
@@ -191,7 +223,7 @@ echo "== results: $labels labels, median of $runs runs, $(date -u '+%Y-%m-%d %H:
 echo "   $(nproc) CPUs: $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo), files on $tmp_root"
 awk -v judge="$judge" -v labels="$labels" \
   -v A="${times[A]}" -v B="${times[B]}" -v C="${times[C]}" -v D="${times[D]}" -v E="${times[E]}" \
-  -v F="${times[F]}" \
+  -v F="${times[F]}" -v G="${times[G]}" -v H="${times[H]}" -v I="${times[I]}" -v hetupd="$hetupd" \
   -v prn="$(stat -c %s "$work/big.prn")" -v txt="$(stat -c %s "$work/big.txt")" \
   -v records="$(stat -c %s "$work/big.expected")" \
   -v peak_small="$peak_small" -v peak_big="$peak_big" -v first="$first_draws" '
@@ -217,6 +249,7 @@ awk -v judge="$judge" -v labels="$labels" \
   }
   BEGIN {
     a = median(A); b = median(B); c = median(C); d = median(D); copy = median(E); f = median(F)
+    g = median(G); h = median(H); i = median(I)
     printf "%-44s %9s %10s %8s\n", "command", "median s", "MB/s in", "x copy"
     row("lbcv, length 40, headless", a, prn)
     row("lbcv, length 40, in a pseudo-terminal", b, prn)
@@ -224,6 +257,9 @@ awk -v judge="$judge" -v labels="$labels" \
     row("lbcv-records make --length 40 (a filter)", f, prn)
     row("dd conv=block cbs=40 ibs=1M obs=1M (LF)", d, txt)
     row("cat expected > copy", copy, records)
+    row("lbcv-records tape, AWS, IBM labels, EBCDIC", g, records)
+    row("lbcv-records tape, HET, zlib", h, records)
+    if (hetupd) row("hetupd -z of the AWS image", i, records)
     printf "peak resident memory of lbcv: %.1f MiB for 10,000 labels, %.1f MiB for %s\n",
       peak_small / 1024, peak_big / 1024, grouped(labels)
     first_ms = median(first)
@@ -239,6 +275,9 @@ awk -v judge="$judge" -v labels="$labels" \
     target("peak memory under 16 MiB", peak_big < 16384 && peak_small < 16384,
       sprintf("%.1f MiB", (peak_big > peak_small ? peak_big : peak_small) / 1024))
     target("first drawing within 50 ms", first_ms <= 50, sprintf("%.1f ms", first_ms))
+    target("tape to AWS at most 1.2 x the copy", g <= 1.2 * copy, sprintf("%.2f x", g / copy))
+    if (hetupd)
+      target("tape to HET (zlib) no slower than hetupd -z", h <= i, sprintf("%.2f x", h / i))
     exit judge && missed ? 1 : 0
   }' || fail "a target was missed"
-echo "every output of lbcv and lbcv-records make matched the expected record file byte for byte"
+echo "every output of lbcv, lbcv-records make and tape-get matched the expected record file byte for byte"

@@ -6,10 +6,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -157,6 +159,18 @@ off_t SystemCalls::Lseek(int descriptor, off_t offset, int whence) {
 
 int SystemCalls::Statvfs(const char* path, struct statvfs& info) {
   return Retrying([&] { return ::statvfs(path, &info); });
+}
+
+int SystemCalls::Rename(const char* from, const char* to) {
+  return Retrying([&] { return ::rename(from, to); });
+}
+
+int SystemCalls::Fsync(int descriptor) {
+  return Retrying([&] { return ::fsync(descriptor); });
+}
+
+int SystemCalls::Ioctl(int descriptor, unsigned long request, void* argument) {
+  return Retrying([&] { return ::ioctl(descriptor, request, argument); });
 }
 
 bool SystemCalls::IsTerminal(int descriptor) {

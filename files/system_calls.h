@@ -31,6 +31,10 @@ class SystemCalls {
   virtual int Ftruncate(int descriptor, off_t length);
   virtual off_t Lseek(int descriptor, off_t offset, int whence);
   virtual int Statvfs(const char* path, struct statvfs& info);
+  virtual int Rename(const char* from, const char* to);
+  virtual int Fsync(int descriptor);
+  // A device's own request (a tape drive's MTIOCGET, MTIOCTOP).
+  virtual int Ioctl(int descriptor, unsigned long request, void* argument);
   virtual bool IsTerminal(int descriptor);
   // The value of an environment variable, or null when it is not set.
   virtual const char* Environment(const char* name);

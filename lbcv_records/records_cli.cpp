@@ -13,15 +13,19 @@
 
 #include "console/grouped_number.h"
 #include "convert/record_layout.h"
+#include "lbcv_records/tape_arguments.h"
 #include "make/make_run.h"
 #include "posix/pending_signal.h"
 #include "posix/signal_policy.h"
 #include "records/layout_trial.h"
 #include "records/record_check.h"
 #include "records/record_reader.h"
+#include "records/record_scan.h"
 #include "records/record_text.h"
 #include "records/text_encoding.h"
 #include "records/wrapped_text.h"
+#include "tape_commands/tape_reading.h"
+#include "tape_commands/tape_run.h"
 
 namespace lbcv::records {
 
@@ -36,6 +40,9 @@ constexpr std::string_view kUsage =
     "  or:  lbcv-records show FILE [--from N] [--count K] [--length L]\n"
     "  or:  lbcv-records csv FILE [--length L]\n"
     "  or:  lbcv-records make --length L|auto [OPTION]... [INPUT [OUTPUT]]\n"
+    "  or:  lbcv-records tape [OPTIONS] -o IMAGE RECORDS...\n"
+    "  or:  lbcv-records tape-list IMAGE\n"
+    "  or:  lbcv-records tape-get [--data-set N] IMAGE [OUTPUT]\n"
     "Check and read a label record file, as lbcv writes it, before it goes to tape;\n"
     "or make one from a label print file, as lbcv makes it, in a pipeline.\n"
     "\n"
@@ -52,6 +59,13 @@ constexpr std::string_view kUsage =
     "          INPUT and OUTPUT are standard input and output when omitted or -;\n"
     "          records are not written to a terminal; while standard error is a\n"
     "          terminal, one line there shows the progress\n"
+    "  tape    write the record files RECORDS, one data set each, onto a tape\n"
+    "          image IMAGE (AWSTAPE, or HET when its name ends in .het) or a\n"
+    "          tape drive, labelled and in EBCDIC as a mainframe reads them\n"
+    "  tape-list  list the volume and its data sets: name, record format and\n"
+    "          length, block size, records, blocks, creation date, code\n"
+    "  tape-get   write data set N (1 by default) of IMAGE back as a record file\n"
+    "          to OUTPUT (standard output when omitted or -)\n"
     "\n"
     "  --length L  the records' MaxLineLength (0 to 4089); without it, L is the\n"
     "              length that fits every record; make needs it, and --length\n"
@@ -64,6 +78,25 @@ constexpr std::string_view kUsage =
     "  --quiet     (make) no progress line\n"
     "  --verbose   (make) a summary on standard error: labels, record size,\n"
     "              tape block sizes\n"
+    "\n"
+    "tape's options:\n"
+    "  -o, --output IMAGE       the image or tape device (required)\n"
+    "  --records-per-block K    K records a block (default 1)\n"
+    "  --block-size B           B bytes a block, a multiple of the record size;\n"
+    "                           a block holds at most 65,535 bytes\n"
+    "  --labels ibm|ansi|none   IBM standard labels in EBCDIC (default), ANSI\n"
+    "                           labels in ASCII, or none\n"
+    "  --code ebcdic|ascii      the data's code; ebcdic is code page 037 (default\n"
+    "                           with ibm labels, ascii otherwise)\n"
+    "  --volume SERIAL          the volume serial, 1 to 6 of A-Z, 0-9 (LABELS)\n"
+    "  --owner NAME             VOL1's owner, up to 10 label characters\n"
+    "  --data-set NAME          once per record file, in order: its data set name\n"
+    "                           (default: the file's name, upper-cased)\n"
+    "  --date YYYY-MM-DD        the creation date (SOURCE_DATE_EPOCH, else today)\n"
+    "  --compress zlib|bzip2|none  HET's compression (default zlib)\n"
+    "  --chunk-size N           4,096 to 65,535 bytes an image chunk (65,535)\n"
+    "  --verbose                a line for each data set on standard error\n"
+    "\n"
     "  --help      display this help and exit\n"
     "  --version   output version information and exit\n"
     "\n"
@@ -74,7 +107,8 @@ constexpr std::string_view kUsage =
     "(also for show --from past the last record), 2 if the command line is wrong\n"
     "or more than one MaxLineLength fits every record (give --length). make:\n"
     "0 converted, 1 the input cannot be converted, 2 a wrong command line, an\n"
-    "output that is the input or a terminal, 3 an input or output error.\n"
+    "output that is the input or a terminal, 3 an input or output error. tape as\n"
+    "make, 1 meaning a file that is not a label record file.\n"
     "\n"
     "Full documentation: man lbcv-records\n";
 
@@ -87,11 +121,6 @@ struct Options {
   std::int64_t from = 1;
   std::optional<std::int64_t> count;
   make::MakeOptions make;
-};
-
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 // A whole number written in decimal digits only, within [low, high].
@@ -132,7 +161,8 @@ bool* MakeFlag(Command command, std::string_view name, make::MakeOptions& option
 }
 
 Options ParseArguments(std::span<const std::string_view> args) {
-  if (args.empty()) throw UsageError("missing command: check, show, csv or make");
+  if (args.empty())
+    throw UsageError("missing command: check, show, csv, make, tape, tape-list or tape-get");
   Options options;
   const std::string_view command = args[0];
   if (command == "check") {
@@ -145,7 +175,7 @@ Options ParseArguments(std::span<const std::string_view> args) {
     options.command = Command::kMake;
   } else {
     throw UsageError("unknown command '" + std::string(command) +
-                     "': use check, show, csv or make");
+                     "': use check, show, csv, make, tape, tape-list or tape-get");
   }
   const bool make = options.command == Command::kMake;
   std::vector<std::string> files;
@@ -261,37 +291,6 @@ std::string Summary(std::int64_t records, const RecordLayout& layout) {
   return text;
 }
 
-// Where a command tells what is wrong with the file: check on standard
-// output, as its answer; show and csv on standard error, behind the program's
-// name. `text` may go on in lines of its own.
-struct Report {
-  std::ostream& stream;
-  std::string_view prefix;
-  const std::string& file;
-
-  void Say(std::string_view text) const { stream << prefix << file << ": " << text << "\n"; }
-};
-
-std::string FaultText(const RecordFault& fault) {
-  return "record " + Grouped(fault.number) + " at byte " + Grouped(fault.offset) + ": " +
-         fault.text;
-}
-
-std::string LengthsFitting(const std::vector<LayoutTrial>& fitting) {
-  std::string text = "more than one MaxLineLength fits every record:";
-  for (const LayoutTrial& trial : fitting) {
-    text += "\n  --length " + std::to_string(trial.layout.maxLineLength) + ": " +
-            Counted(trial.soundRecords, "record") + " of " + Grouped(trial.layout.RecordLength()) +
-            " bytes" + (trial.layout.lineEnds ? ", CR LF after each" : "");
-  }
-  return text + "\n  name the file's with --length";
-}
-
-// The text of the message when `from` lies past the last of `held` records.
-std::string PastTheEnd(std::int64_t from, std::int64_t held) {
-  return "no record " + Grouped(from) + ": the file holds " + Counted(held, "record");
-}
-
 // check: every layout the first record allows is tried on every record, in
 // one reading of the file.
 int Check(const Options& options, SystemCalls& system, std::ostream& out) {
@@ -328,105 +327,12 @@ int Check(const Options& options, SystemCalls& system, std::ostream& out) {
   return kStatusFaulty;
 }
 
-// The layout that show and csv read the file by, from its first bytes
-// `start`: the one given or the only one the first record allows; else the
-// one that fits every record, found in `start` where it holds the whole
-// file, or else by a reading of the whole file (`readThrough` is then set).
-// Where none fits, the likeliest, so that the listing stops at its fault.
-// None, with `status` set, once the report says why.
-std::optional<RecordLayout> ChooseLayout(const Options& options, std::string_view start,
-                                         RecordReader& reader, const Report& report, int& status,
-                                         bool& readThrough) {
-  const LayoutCandidates candidates = FindLayoutCandidates(start, options.length);
-  if (candidates.layouts.empty()) {
-    report.Say(candidates.problem);
-    status = kStatusFaulty;
-    return std::nullopt;
-  }
-  if (candidates.layouts.size() == 1) return candidates.layouts[0];
-  const bool whole = start.size() < LayoutProbeLength();
-  if (!whole && !reader.Size()) {
-    std::string lengths;
-    for (const RecordLayout& layout : candidates.layouts) {
-      lengths += (lengths.empty() ? "" : ", ") + std::to_string(layout.maxLineLength);
-    }
-    report.Say("more than one MaxLineLength fits the first record: " + lengths +
-               "\n  a pipe cannot be read twice to tell them apart: name one with --length");
-    status = kStatusUsage;
-    return std::nullopt;
-  }
-  readThrough = !whole;
-  const LayoutVerdict verdict = JudgeTrials(whole ? TryLayouts(start, candidates.layouts)
-                                                  : TryLayouts(reader, candidates.layouts));
-  if (verdict.fitting.size() == 1) return verdict.fitting[0].layout;
-  if (!verdict.fitting.empty()) {
-    report.Say(LengthsFitting(verdict.fitting));
-    status = kStatusUsage;
-    return std::nullopt;
-  }
-  return verdict.furthestFault->layout;
-}
-
-// Streams the file by `layout`: `onRecord(record, number, offset)` for every
-// sound record from `options.from` on, at most `limit` of them; records past
-// the limit are not looked at. Returns the exit status; a fault, or a
-// `--from` past the last record, goes to the report.
-template <typename OnRecord>
-int ForEachRecord(const Options& options, RecordReader& reader, const RecordLayout& layout,
-                  std::optional<std::int64_t> limit, const Report& report, OnRecord onRecord) {
-  const auto stride = static_cast<std::uint64_t>(layout.Stride());
-  const auto skipped = static_cast<std::uint64_t>(options.from - 1);
-  // A file is never seeked past its end, nor a pipe read past its own.
-  const std::uint64_t end =
-      reader.Size() ? *reader.Size() : std::numeric_limits<std::uint64_t>::max();
-  const bool reachable = end > 0 && skipped <= (end - 1) / stride;
-  reader.Skip(reachable ? skipped * stride : end);
-  if (options.from > 1 && (!reachable || reader.Peek(1).empty())) {
-    const std::uint64_t bytes = reader.Size() ? *reader.Size() : reader.Offset();
-    report.Say(PastTheEnd(options.from, static_cast<std::int64_t>(bytes / stride)));
-    return kStatusFaulty;
-  }
-  std::int64_t number = options.from - 1;
-  for (std::int64_t visited = 0; !limit || visited < *limit; ++visited) {
-    const std::string_view record = reader.Peek(static_cast<std::size_t>(stride));
-    if (record.empty()) break;
-    ++number;
-    if (auto fault = FindRecordFault(record, number, layout)) {
-      report.Say(FaultText({number, reader.Offset(), std::move(*fault)}));
-      return kStatusFaulty;
-    }
-    onRecord(record, number, reader.Offset());
-    reader.Skip(record.size());
-  }
-  return kStatusOk;
-}
-
-// show and csv: the layout chosen, then the records streamed by it.
-template <typename OnRecord>
-int ListRecords(const Options& options, SystemCalls& system, std::optional<std::int64_t> limit,
-                std::ostream& err, OnRecord onRecord) {
-  const Report report{err, "lbcv-records: ", options.file};
-  std::optional<RecordReader> reader(std::in_place, options.file, system);
-  const std::string_view start = reader->Peek(LayoutProbeLength());
-  if (start.empty()) {
-    if (options.from == 1) return kStatusOk;
-    report.Say(PastTheEnd(options.from, 0));
-    return kStatusFaulty;
-  }
-  int status = kStatusOk;
-  bool readThrough = false;
-  const std::optional<RecordLayout> layout =
-      ChooseLayout(options, start, *reader, report, status, readThrough);
-  if (!layout) return status;
-  // Closed before it is opened again: one reading at a time.
-  if (readThrough) reader.emplace(options.file, system);
-  return ForEachRecord(options, *reader, *layout, limit, report,
-                       [&](std::string_view record, std::int64_t number, std::uint64_t offset) {
-                         onRecord(record, *layout, number, offset);
-                       });
+ScanRequest Request(const Options& options) {
+  return {options.file, options.length, options.from};
 }
 
 int RunCommand(const Options& options, SystemCalls& system, std::ostream& out, std::ostream& err) {
+  constexpr std::string_view errPrefix = "lbcv-records: ";
   Output output(out);
   int status = kStatusOk;
   switch (options.command) {
@@ -435,7 +341,7 @@ int RunCommand(const Options& options, SystemCalls& system, std::ostream& out, s
     case Command::kShow: {
       std::int64_t shown = 0;
       const TextEncoding encoding = EncodingOfEnvironment();
-      status = ListRecords(options, system, options.count, err,
+      status = ListRecords(Request(options), system, options.count, err, errPrefix,
                            [&](std::string_view record, const RecordLayout& layout,
                                std::int64_t number, std::uint64_t offset) {
                              if (shown++ > 0) output.Text() += '\n';
@@ -453,7 +359,7 @@ int RunCommand(const Options& options, SystemCalls& system, std::ostream& out, s
     }
     case Command::kCsv: {
       bool headerDone = false;
-      status = ListRecords(options, system, std::nullopt, err,
+      status = ListRecords(Request(options), system, std::nullopt, err, errPrefix,
                            [&](std::string_view record, const RecordLayout& layout,
                                std::int64_t number, std::uint64_t) {
                              if (!headerDone) output.Text() += CsvHeader();
@@ -487,6 +393,36 @@ int RunRecords(std::span<const std::string_view> args, std::ostream& out, std::o
     if (arg == "--version") {
       out << kProgram << " " << LBCV_VERSION << "\n";
       return out.flush() ? kStatusOk : kStatusFaulty;
+    }
+  }
+  if (!args.empty() && args[0] == "tape") {
+    tape::TapeOptions tapeOptions;
+    try {
+      tapeOptions = ParseTapeArguments(args.subspan(1));
+    } catch (const UsageError& error) {
+      err << kProgram << ": " << error.what() << "\n"
+          << "Try '" << kProgram << " --help' for more information.\n";
+      return kStatusUsage;
+    }
+    InstallSignalHandlers(kRecordsSignals);
+    const Ending ending = tape::RunTape(tapeOptions, system, err);
+    if (ending.signalNumber != 0) EndBySignal(ending.signalNumber);
+    return ending.exitStatus;
+  }
+  if (!args.empty() && (args[0] == "tape-list" || args[0] == "tape-get")) {
+    try {
+      if (args[0] == "tape-list") {
+        if (args.size() != 2 || args[1].starts_with("-")) {
+          throw UsageError("tape-list wants one IMAGE");
+        }
+        return tape::RunTapeList(std::string(args[1]), system, out, err);
+      }
+      const TapeGetArguments parsed = ParseTapeGetArguments(args.subspan(1));
+      return tape::RunTapeGet(parsed.image, parsed.dataSet, parsed.output, system, err);
+    } catch (const UsageError& error) {
+      err << kProgram << ": " << error.what() << "\n"
+          << "Try '" << kProgram << " --help' for more information.\n";
+      return kStatusUsage;
     }
   }
   Options options;

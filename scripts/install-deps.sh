@@ -8,7 +8,8 @@ set -euo pipefail
 
 # dpkg-dev (dpkg-shlibdeps), fakeroot, gzip and binutils make and check the Debian package.
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
-          tmux groff-base time util-linux python3 dpkg-dev fakeroot gzip binutils)
+          tmux groff-base time util-linux python3 dpkg-dev fakeroot gzip binutils
+          hercules zlib1g-dev libbz2-dev)
 case ${1-} in
   "") ;;
   --cross) packages+=(g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user locales) ;;

@@ -22,12 +22,16 @@ LAYERS = {
     "terminal": ["console", "posix"],
     "files": ["bytes", "console", "posix"],
     "convert": ["bytes", "console"],
+    "tape": [],
     "phases": ["bytes", "console", "files", "convert"],
     "driver": ["bytes", "console", "posix", "terminal", "files", "convert", "phases"],
     "records": ["bytes", "console", "files", "convert", "phases"],
     "make": ["bytes", "console", "posix", "files", "convert", "phases", "records"],
+    "tape_image": ["bytes", "console", "posix", "files", "tape"],
+    "tape_commands": ["bytes", "console", "posix", "files", "convert", "phases", "records",
+                      "tape", "tape_image"],
     "lbcv_records": ["bytes", "console", "posix", "files", "convert", "phases", "records",
-                     "make"],
+                     "make", "tape", "tape_image", "tape_commands"],
 }
 
 # Top folders with sources of their own but no layer (and build folders): the tests, the benchmarks.

@@ -1,10 +1,11 @@
 # Bash completion for lbcv-records, installed as bash-completion/completions/lbcv-records:
-# the command, then that command's options, auto after make's --length, and file names.
+# the command, then that command's options, auto after make's --length, the choices of tape's
+# --labels, --code and --compress, and file names.
 _lbcv_records() {
   local word=${COMP_WORDS[COMP_CWORD]} previous=${COMP_WORDS[COMP_CWORD - 1]}
   COMPREPLY=()
   if ((COMP_CWORD == 1)); then
-    mapfile -t COMPREPLY < <(compgen -W 'check show csv make --help --version' -- "$word")
+    mapfile -t COMPREPLY < <(compgen -W 'check show csv make tape tape-list tape-get --help --version' -- "$word")
     return 0
   fi
   local command=${COMP_WORDS[1]} options
@@ -12,6 +13,12 @@ _lbcv_records() {
     check | csv) options='--length' ;;
     show) options='--from --count --length' ;;
     make) options='--length --line-ends --lf --quiet --verbose' ;;
+    tape)
+      options='-o --output --records-per-block --block-size --labels --code --volume --owner
+               --data-set --date --compress --chunk-size --verbose'
+      ;;
+    tape-get) options='--data-set' ;;
+    tape-list) options='' ;;
     *) return 0 ;;
   esac
   # Past a "--" every word is a file name.
@@ -27,7 +34,13 @@ _lbcv_records() {
       [[ $command == make ]] && mapfile -t COMPREPLY < <(compgen -W 'auto' -- "$word")
       return 0
       ;;
-    --from | --count) return 0 ;;
+    --labels) mapfile -t COMPREPLY < <(compgen -W 'ibm ansi none' -- "$word"); return 0 ;;
+    --code) mapfile -t COMPREPLY < <(compgen -W 'ebcdic ascii' -- "$word"); return 0 ;;
+    --compress) mapfile -t COMPREPLY < <(compgen -W 'zlib bzip2 none' -- "$word"); return 0 ;;
+    --from | --count | --records-per-block | --block-size | --volume | --owner | --data-set | \
+      --date | --chunk-size)
+      return 0
+      ;;
   esac
   if [[ $word == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$word")

@@ -57,7 +57,7 @@ cases=(
   "lbcv d|debug"
   "lbcv --v|--version"
   "lbcv debug |"
-  "lbcv-records |--help,--version,check,csv,make,show"
+  "lbcv-records |--help,--version,check,csv,make,show,tape,tape-get,tape-list"
   "lbcv-records c|check,csv"
   "lbcv-records check --|--length"
   "lbcv-records show --|--count,--from,--length"
@@ -70,7 +70,12 @@ cases=(
   "lbcv-records check lab|lab folder,labels.dat,labels.prn"
   "lbcv-records make --length auto labels.prn o|other.txt"
   "lbcv-records show -- --|"
-  "lbcv-records tape --|"
+  "lbcv-records list --|"
+  "lbcv-records tape --la|--labels"
+  "lbcv-records tape --labels |ansi,ibm,none"
+  "lbcv-records tape --compress b|bzip2"
+  "lbcv-records tape --volume |"
+  "lbcv-records tape-get --|--data-set"
 )
 lines=()
 for case in "${cases[@]}"; do lines+=("${case%%|*}"); done
@@ -86,14 +91,14 @@ done
 # no other; every command that it names is offered as the first word; and
 # lbcv's two options.
 mapfile -t per_command < <(completions "lbcv-records check --" "lbcv-records show --" \
-  "lbcv-records csv --" "lbcv-records make --")
+  "lbcv-records csv --" "lbcv-records make --" "lbcv-records tape --" "lbcv-records tape-get --")
 offered_options=$(tr ',' '\n' <<< "${per_command[*]}" | tr ' ' '\n' | grep . | LC_ALL=C sort -u)
 help=$("$LBCV_RECORDS" --help)
 named_options=$(grep -oE -- '--[a-z][a-z-]*' <<< "$help" | grep -vxE -- '--(help|version)' |
   LC_ALL=C sort -u)
 [[ $offered_options == "$named_options" ]] ||
   fail "options: --help names [$(echo $named_options)], the completion offers [$(echo $offered_options)]"
-named_commands=$(grep -oE 'lbcv-records [a-z]+' <<< "$help" | cut -d' ' -f2 | LC_ALL=C sort -u | paste -sd, -)
+named_commands=$(grep -oE 'lbcv-records [a-z][a-z-]*' <<< "$help" | cut -d' ' -f2 | LC_ALL=C sort -u | paste -sd, -)
 offered_commands=$(completions "lbcv-records " | tr ',' '\n' | grep -v -- '^--' | paste -sd, -)
 [[ $offered_commands == "$named_commands" ]] ||
   fail "commands: --help names [$named_commands], the completion offers [$offered_commands]"

@@ -75,8 +75,8 @@ expect 1 'plain.rec: record 1 at byte 0:
 expect 1 "" "lbcv-records: missing.rec: No such file or directory" -- "$records" check missing.rec
 
 # Wrong command lines: status 2, nothing on standard output.
-expect 2 "" "lbcv-records: missing command: check, show, csv or make"$'\n'"$try" -- "$records"
-expect 2 "" "lbcv-records: unknown command 'list': use check, show, csv or make"$'\n'"$try" -- \
+expect 2 "" "lbcv-records: missing command: check, show, csv, make, tape, tape-list or tape-get"$'\n'"$try" -- "$records"
+expect 2 "" "lbcv-records: unknown command 'list': use check, show, csv, make, tape, tape-list or tape-get"$'\n'"$try" -- \
   "$records" list plain.rec
 expect 2 "" "lbcv-records: --length must be 0 to 4089, not 5000"$'\n'"$try" -- \
   "$records" check plain.rec --length 5000

@@ -12,7 +12,7 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=$(realpath -m "${1:-$source_dir/build-fuzz}")
 seconds=${LBCV_FUZZ_SECONDS:-30}
 targets=(line_cutting numeric_reading answer_line format_template zip_field conversion record_reader
-         key_decoder)
+         key_decoder tape_image)
 
 (cd "$source_dir" && cmake --preset fuzz -B "$build_dir" >/dev/null)
 ninja -C "$build_dir" "${targets[@]/#/fuzz_}"

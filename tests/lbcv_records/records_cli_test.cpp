@@ -391,8 +391,9 @@ TEST(RecordsCommandLine, AWrongCommandLineIsStatus2) {
     std::vector<std::string_view> args;
     std::string message;
   } cases[] = {
-      {{}, "missing command: check, show, csv or make"},
-      {{"verify", path}, "unknown command 'verify': use check, show, csv or make"},
+      {{}, "missing command: check, show, csv, make, tape, tape-list or tape-get"},
+      {{"verify", path},
+       "unknown command 'verify': use check, show, csv, make, tape, tape-list or tape-get"},
       {{"check"}, "missing FILE"},
       {{"check", path, path}, "more than one FILE: '" + path + "'"},
       {{"check", path, "--from", "2"}, "unknown option '--from' for check"},

@@ -1,0 +1,42 @@
+// What `lbcv-records tape` is asked to write: the image or drive, the record
+// files in their order, and how the volume is labelled and blocked.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tape/label_date.h"
+#include "tape_image/block_compression.h"
+
+namespace lbcv::tape {
+
+enum class LabelChoice { kIbm, kAnsi, kNone };
+enum class DataCode { kEbcdic, kAscii };
+
+struct TapeOptions {
+  std::string output;               // ".het" at its end means HET; a tape device
+  std::vector<std::string> inputs;  // the record files, one data set each
+  std::optional<std::int64_t> recordsPerBlock;
+  std::optional<std::int64_t> blockSize;
+  LabelChoice labels = LabelChoice::kIbm;
+  std::optional<DataCode> code;  // none: EBCDIC with IBM labels, ASCII otherwise
+  std::string volume = "LABELS";
+  std::string owner;
+  std::vector<std::string> dataSets;    // none, or one for each input
+  std::optional<CalendarDate> date;     // none: SOURCE_DATE_EPOCH, else today
+  std::optional<Compression> compress;  // HET only; none: zlib
+  std::size_t chunkSize = 65535;
+  bool verbose = false;
+
+  DataCode Code() const {
+    return code.value_or(labels == LabelChoice::kIbm ? DataCode::kEbcdic : DataCode::kAscii);
+  }
+};
+
+// Whether `output` names a HET image.
+bool IsHetName(const std::string& output);
+
+}  // namespace lbcv::tape

@@ -1,0 +1,189 @@
+// Both commands walk the volume from its start; tape-get writes only the
+// blocks of its data set, as they are read, so that memory stays flat.
+#include "tape_commands/tape_reading.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "console/grouped_number.h"
+#include "records/exit_status.h"
+#include "tape/label_date.h"
+#include "tape_commands/volume_walk.h"
+#include "tape_image/image_reader.h"
+
+namespace lbcv::tape {
+
+using records::kStatusFaulty;
+using records::kStatusInputOutput;
+using records::kStatusOk;
+
+namespace {
+
+constexpr std::string_view kProgram = "lbcv-records";
+
+std::string Padded(std::string text, std::size_t width, bool right) {
+  if (text.size() >= width) return text;
+  const std::string pad(width - text.size(), ' ');
+  return right ? pad + text : text + pad;
+}
+
+std::string Maybe(const std::optional<std::int64_t>& value) {
+  return value ? Grouped(*value) : "-";
+}
+
+std::string Row(const DataSetInfo& info) {
+  std::string format = info.recordFormat == ' ' ? "-" : std::string(1, info.recordFormat);
+  if (info.recordLength && info.blockSize && *info.blockSize > *info.recordLength) format += "B";
+  std::optional<std::int64_t> records;
+  if (info.recordLength && *info.recordLength > 0 && info.bytes % *info.recordLength == 0) {
+    records = info.bytes / *info.recordLength;
+  } else if (info.bytes == 0) {
+    records = 0;
+  }
+  const std::optional<CalendarDate> created = ParseLabelDate(info.created);
+  return Padded(std::to_string(info.number), 3, true) + "  " + Padded(info.name, 17, false) + "  " +
+         Padded(format, 5, false) + Padded(Maybe(info.recordLength), 7, true) +
+         Padded(Maybe(info.blockSize), 9, true) + Padded(Maybe(records), 11, true) +
+         Padded(Grouped(info.blocks), 9, true) + "  " +
+         Padded(created ? IsoDate(*created) : "-", 10, false) + "  " +
+         (info.code == DataCode::kEbcdic ? "EBCDIC" : "ASCII") + "\n";
+}
+
+std::string Heading(const VolumeInfo& volume) {
+  std::string text;
+  if (!volume.standard) {
+    text = "Volume without labels\n";
+  } else {
+    text = "Volume " + volume.serial + (volume.owner.empty() ? "" : ", owner " + volume.owner) +
+           (volume.standard == LabelStandard::kIbm ? ", IBM standard labels (EBCDIC)\n"
+                                                   : ", ANSI labels (ASCII)\n");
+  }
+  return text +
+         "  #  Data set           RECFM  LRECL  BLKSIZE    Records   Blocks  Created     Code\n";
+}
+
+// Opens the image; -errno when it cannot be.
+int OpenImage(const std::string& image, SystemCalls& system) {
+  return system.Open(image.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
+}
+
+}  // namespace
+
+int RunTapeList(const std::string& image, SystemCalls& system, std::ostream& out,
+                std::ostream& err) {
+  const int descriptor = OpenImage(image, system);
+  if (descriptor < 0) {
+    err << kProgram << ": " << image << ": " << std::strerror(-descriptor) << "\n";
+    return kStatusFaulty;
+  }
+  FileDescriptor file(system, descriptor);
+  DescriptorSource source(system, descriptor);
+  ImageReader reader(source);
+  try {
+    VolumeWalk walk(reader);
+    out << Heading(walk.Volume());
+    while (const std::optional<DataSetInfo> info = walk.NextDataSet([](std::string_view) {})) {
+      out << Row(*info);
+    }
+  } catch (const ImageDamage& damage) {
+    out.flush();
+    err << kProgram << ": " << image << ": " << damage.what() << "\n";
+    return kStatusFaulty;
+  } catch (const ImageReadError& error) {
+    out.flush();
+    err << kProgram << ": " << image << ": read error: " << std::strerror(error.error) << "\n";
+    return kStatusFaulty;
+  }
+  return kStatusOk;
+}
+
+int RunTapeGet(const std::string& image, std::int64_t number, const std::string& output,
+               SystemCalls& system, std::ostream& err) {
+  const int descriptor = OpenImage(image, system);
+  if (descriptor < 0) {
+    err << kProgram << ": " << image << ": " << std::strerror(-descriptor) << "\n";
+    return kStatusFaulty;
+  }
+  FileDescriptor file(system, descriptor);
+  DescriptorSource source(system, descriptor);
+  ImageReader reader(source);
+  const bool toStandardOutput = output == "-";
+  const std::string outputName = toStandardOutput ? "standard output" : output;
+  // A named output is written beside its name and renamed when whole, as tape writes its image.
+  const std::string temporary =
+      toStandardOutput ? std::string() : output + ".part-" + std::to_string(::getpid());
+  FileDescriptor owned;  // the output file; standard output is not closed here
+  int target = -1;
+  int writeError = 0;
+  const auto write = [&](std::string_view block) {
+    if (writeError != 0) return;
+    if (target < 0) {
+      target = toStandardOutput
+                   ? STDOUT_FILENO
+                   : system.Open(temporary.c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+      if (target < 0) {
+        writeError = -target;
+        return;
+      }
+      if (!toStandardOutput) owned = FileDescriptor(system, target);
+    }
+    for (std::size_t done = 0; done < block.size();) {
+      const ssize_t written = system.Write(target, block.data() + done, block.size() - done);
+      if (written <= 0) {
+        writeError = written < 0 ? static_cast<int>(-written) : ENOSPC;
+        return;
+      }
+      done += static_cast<std::size_t>(written);
+    }
+  };
+  // Tells the problem; what was written of the output goes.
+  const auto fail = [&](int status, const std::string& text) {
+    err << kProgram << ": " << text << "\n";
+    if (owned.IsOpen()) {
+      owned.Close();
+      system.Unlink(temporary.c_str());
+    }
+    return status;
+  };
+  std::int64_t count = 0;
+  try {
+    VolumeWalk walk(reader);
+    while (walk.NextDataSet([&](std::string_view block) {
+      if (walk.Reading() == number) write(block);
+    })) {
+      if (++count == number) break;
+    }
+  } catch (const ImageDamage& damage) {
+    return fail(kStatusFaulty, image + ": " + damage.what());
+  } catch (const ImageReadError& error) {
+    return fail(kStatusFaulty, image + ": read error: " + std::strerror(error.error));
+  }
+  if (count < number) {
+    return fail(kStatusFaulty, image + ": no data set " + std::to_string(number) +
+                                   ": the volume holds " + std::to_string(count));
+  }
+  // An empty data set gives an empty record file.
+  write({});
+  if (writeError != 0) {
+    return fail(kStatusInputOutput, outputName + ": write error: " + std::strerror(writeError));
+  }
+  if (!owned.IsOpen()) return kStatusOk;
+  if (const int result = owned.Close(); result < 0) {
+    system.Unlink(temporary.c_str());
+    return fail(kStatusInputOutput, outputName + ": write error: " + std::strerror(-result));
+  }
+  if (const int result = system.Rename(temporary.c_str(), output.c_str()); result < 0) {
+    system.Unlink(temporary.c_str());
+    return fail(kStatusInputOutput,
+                outputName + ": cannot rename " + temporary + " to it: " + std::strerror(-result));
+  }
+  return kStatusOk;
+}
+
+}  // namespace lbcv::tape

@@ -1,0 +1,24 @@
+// `lbcv-records tape-list` and `tape-get`: a tape image read back, as the
+// transmittal sheet a receiver asks for, or one data set as a record file.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "files/system_calls.h"
+
+namespace lbcv::tape {
+
+// Lists the volume and its data sets on `out`; status 0, or 1 for an image
+// that is damaged or cannot be read (told on `err`).
+int RunTapeList(const std::string& image, SystemCalls& system, std::ostream& out,
+                std::ostream& err);
+
+// Writes data set `number` (from 1) of `image` to `output` ("-": standard
+// output) in ISO 8859-1; status 0, 1 for a damaged image or no such data
+// set, 3 when the output cannot be written.
+int RunTapeGet(const std::string& image, std::int64_t number, const std::string& output,
+               SystemCalls& system, std::ostream& err);
+
+}  // namespace lbcv::tape

@@ -1,0 +1,319 @@
+// `lbcv-records tape`: each record file is checked record by record as it is
+// blocked and written, so that a file that is not a label record file stops
+// the run before the volume is whole, and no image is left of it.
+#include "tape_commands/tape_run.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/ending.h"
+#include "console/grouped_number.h"
+#include "posix/pending_signal.h"
+#include "records/exit_status.h"
+#include "records/record_scan.h"
+#include "tape/aws_chunks.h"
+#include "tape/code_page_037.h"
+#include "tape/data_set_name.h"
+#include "tape/standard_labels.h"
+#include "tape_image/image_writer.h"
+#include "tape_image/tape_drive.h"
+
+namespace lbcv::tape {
+
+using records::kStatusFaulty;
+using records::kStatusInputOutput;
+using records::kStatusOk;
+using records::kStatusUsage;
+
+namespace {
+
+constexpr std::string_view kProgram = "lbcv-records";
+// The interchange limit of ANSI labelled volumes.
+constexpr std::int64_t kAnsiInterchangeBlock = 2048;
+
+struct Problem {
+  int status;
+  std::string text;
+};
+
+class TapeRun {
+ public:
+  TapeRun(const TapeOptions& options, SystemCalls& system, std::ostream& err)
+      : options_(options), system_(system), err_(err) {}
+
+  Ending Run();
+
+ private:
+  void Write();
+  CalendarDate Today();
+  void OpenOutput();
+  void WriteDataSet(std::size_t index);
+  void Label(const std::string& text);
+  void EndBlock();
+  void Remove();
+  void Tell(std::string_view text) { err_ << kProgram << ": " << text << "\n"; }
+
+  const TapeOptions& options_;
+  SystemCalls& system_;
+  std::ostream& err_;
+  LabelStandard standard_ = LabelStandard::kIbm;
+  std::string created_;
+  FileDescriptor file_;
+  std::string temporary_;  // the image while it is written; empty for a device
+  std::unique_ptr<TapeOutput> output_;
+  std::string reading_;      // the record file being read
+  std::vector<char> block_;  // the block being filled, of the block length
+  std::size_t filled_ = 0;
+  std::int64_t blocks_ = 0;
+};
+
+Ending TapeRun::Run() {
+  std::optional<Problem> problem;
+  try {
+    Write();
+  } catch (const Problem& found) {
+    problem = found;
+  } catch (const records::ReadError& error) {
+    problem = Problem{kStatusInputOutput, reading_ + ": " + error.what()};
+  } catch (const TapeWriteError& error) {
+    problem = Problem{kStatusInputOutput,
+                      options_.output + ": write error: " + std::strerror(error.error)};
+  } catch (const SignalEnding&) {
+  }
+  output_.reset();
+  if (problem || PendingSignal() != 0) {
+    file_.Close();
+    Remove();
+    if (const int signalNumber = PendingSignal(); signalNumber != 0) return {0, signalNumber};
+    Tell(problem->text);
+    return {problem->status, 0};
+  }
+  return {kStatusOk, 0};
+}
+
+void TapeRun::Write() {
+  standard_ = options_.labels == LabelChoice::kAnsi ? LabelStandard::kAnsi : LabelStandard::kIbm;
+  if (IsHetName(options_.output) &&
+      !CompressionAvailable(options_.compress.value_or(Compression::kZlib))) {
+    throw Problem{kStatusUsage, options_.output + ": this build of lbcv-records has no " +
+                                    (options_.compress == Compression::kBzip2 ? "bzip2" : "zlib") +
+                                    ": give --compress with another method"};
+  }
+  created_ = LabelDate(options_.date ? *options_.date : Today());
+  OpenOutput();
+  if (options_.labels != LabelChoice::kNone) {
+    Label(VolumeLabel(standard_, {options_.volume, options_.owner}));
+  }
+  for (std::size_t index = 0; index < options_.inputs.size(); ++index) WriteDataSet(index);
+  output_->WriteTapeMark();
+  output_->Finish();
+  output_.reset();
+  if (temporary_.empty()) {
+    if (const int result = file_.Close(); result < 0) {
+      throw TapeWriteError{-result};
+    }
+    return;
+  }
+  if (const int result = system_.Fsync(file_.Get()); result < 0) throw TapeWriteError{-result};
+  if (const int result = file_.Close(); result < 0) throw TapeWriteError{-result};
+  if (PendingSignal() != 0) throw SignalEnding{PendingSignal()};
+  if (const int result = system_.Rename(temporary_.c_str(), options_.output.c_str()); result < 0) {
+    throw Problem{kStatusInputOutput, options_.output + ": cannot rename " + temporary_ +
+                                          " to it: " + std::strerror(-result)};
+  }
+  temporary_.clear();
+}
+
+// SOURCE_DATE_EPOCH, for a build that must come out the same each time; else the clock.
+CalendarDate TapeRun::Today() {
+  const char* epoch = system_.Environment("SOURCE_DATE_EPOCH");
+  if (epoch == nullptr || *epoch == '\0') return DateOfEpochSeconds(std::time(nullptr));
+  const std::string_view text(epoch);
+  std::int64_t seconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (error != std::errc() || end != text.data() + text.size() || seconds < 0) {
+    throw Problem{kStatusUsage,
+                  "SOURCE_DATE_EPOCH wants seconds since 1970, not '" + std::string(text) + "'"};
+  }
+  const CalendarDate date = DateOfEpochSeconds(seconds);
+  if (date.year > kLastLabelYear) {
+    throw Problem{kStatusUsage, "SOURCE_DATE_EPOCH is past what a label date holds"};
+  }
+  return date;
+}
+
+void TapeRun::OpenOutput() {
+  const std::string& name = options_.output;
+  struct stat info {};
+  const bool exists = system_.Stat(name.c_str(), info) == 0;
+  if (exists && S_ISDIR(info.st_mode)) {
+    throw Problem{kStatusInputOutput, name + ": " + std::strerror(EISDIR)};
+  }
+  // The image renamed over a record file would take its place before anyone read it back.
+  for (const std::string& input : options_.inputs) {
+    struct stat inputInfo {};
+    if (exists && system_.Stat(input.c_str(), inputInfo) == 0 &&
+        FileIdentity::Of(inputInfo) == FileIdentity::Of(info)) {
+      throw Problem{kStatusUsage, input + " and " + name + " are the same file"};
+    }
+  }
+  if (exists && !S_ISREG(info.st_mode)) {
+    // A device or a pipe is written as it is: there is nothing to rename.
+    const int descriptor = system_.Open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
+    if (descriptor < 0) throw Problem{kStatusInputOutput, name + ": " + std::strerror(-descriptor)};
+    file_ = FileDescriptor(system_, descriptor);
+    if (IsTapeDrive(system_, descriptor)) {
+      output_ = std::make_unique<TapeDrive>(system_, descriptor);
+      return;
+    }
+  } else {
+    temporary_ = name + ".part-" + std::to_string(::getpid());
+    const int descriptor =
+        system_.Open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+      temporary_.clear();
+      throw Problem{kStatusInputOutput,
+                    name + ": cannot write beside it: " + std::strerror(-descriptor)};
+    }
+    file_ = FileDescriptor(system_, descriptor);
+  }
+  const bool het = IsHetName(name);
+  const Compression compression =
+      het ? options_.compress.value_or(Compression::kZlib) : Compression::kNone;
+  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+  output_ = std::make_unique<ImageWriter>(system_, file_.Get(), options_.chunkSize, compression,
+                                          compression == Compression::kNone ? 0 : threads);
+}
+
+void TapeRun::Label(const std::string& text) {
+  output_->WriteBlock(standard_ == LabelStandard::kIbm ? ToEbcdic(text) : text);
+}
+
+void TapeRun::EndBlock() {
+  if (filled_ == 0) return;
+  output_->WriteBlock(std::string_view(block_.data(), filled_));
+  filled_ = 0;
+  ++blocks_;
+  if (PendingSignal() != 0) throw SignalEnding{PendingSignal()};
+}
+
+void TapeRun::WriteDataSet(std::size_t index) {
+  const std::string& file = options_.inputs[index];
+  reading_ = file;
+  const auto sequence = static_cast<std::int64_t>(index + 1);
+  const std::string name =
+      options_.dataSets.empty() ? DefaultDataSetName(file, sequence) : options_.dataSets[index];
+  const bool labelled = options_.labels != LabelChoice::kNone;
+  DataSetLabelInfo info{LabelIdentifier(name), options_.volume, sequence, created_, 0, 0, 0};
+  std::int64_t recordsPerBlock = 1;
+  std::int64_t records = 0;
+  bool begun = false;
+  // The labels before the data, once the record length is known.
+  const auto begin = [&](std::int64_t recordLength) {
+    begun = true;
+    if (options_.blockSize) {
+      if (recordLength > 0 && *options_.blockSize % recordLength != 0) {
+        throw Problem{kStatusUsage, file + ": --block-size " + Grouped(*options_.blockSize) +
+                                        " is not a multiple of its record size " +
+                                        Grouped(recordLength)};
+      }
+      recordsPerBlock = recordLength > 0 ? *options_.blockSize / recordLength : 1;
+    } else {
+      recordsPerBlock = options_.recordsPerBlock.value_or(1);
+    }
+    const std::int64_t blockLength = recordsPerBlock * recordLength;
+    if (blockLength > static_cast<std::int64_t>(kLargestBlock)) {
+      throw Problem{kStatusUsage, file + ": blocks of " + Grouped(recordsPerBlock) +
+                                      " records of " + Grouped(recordLength) + " bytes are " +
+                                      Grouped(blockLength) +
+                                      " bytes, more than the 65,535 a tape image holds"};
+    }
+    if (options_.labels == LabelChoice::kAnsi && blockLength > kAnsiInterchangeBlock) {
+      Tell("warning: " + file + ": blocks of " + Grouped(blockLength) +
+           " bytes are longer than the 2,048 of ANSI label interchange");
+    }
+    info.blockLength = blockLength;
+    info.recordLength = recordLength;
+    if (labelled) {
+      Label(DataSetLabel1(standard_, false, info));
+      Label(DataSetLabel2(standard_, false, info));
+      output_->WriteTapeMark();
+    }
+    block_.resize(static_cast<std::size_t>(blockLength));
+    filled_ = 0;
+  };
+  const bool ebcdic = options_.Code() == DataCode::kEbcdic;
+  bool lineEnds = false;
+  blocks_ = 0;
+  std::ostringstream fault;
+  const int status = records::ListRecords(
+      records::ScanRequest{file, std::nullopt, 1}, system_, std::nullopt, fault, "",
+      [&](std::string_view record, const records::RecordLayout& layout, std::int64_t,
+          std::uint64_t) {
+        if (!begun) begin(layout.RecordLength());
+        lineEnds = layout.lineEnds;
+        const std::string_view bytes =
+            record.substr(0, static_cast<std::size_t>(layout.RecordLength()));
+        if (ebcdic) {
+          CopyToEbcdic(bytes, block_.data() + filled_);
+        } else {
+          std::memcpy(block_.data() + filled_, bytes.data(), bytes.size());
+        }
+        filled_ += bytes.size();
+        ++records;
+        if (records % recordsPerBlock == 0) EndBlock();
+      });
+  if (status != kStatusOk) {
+    std::string text = fault.str();
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    throw Problem{status, text};
+  }
+  if (!begun) begin(0);
+  EndBlock();
+  output_->WriteTapeMark();
+  info.blockCount = blocks_;
+  if (labelled) {
+    Label(DataSetLabel1(standard_, true, info));
+    Label(DataSetLabel2(standard_, true, info));
+    output_->WriteTapeMark();
+  }
+  if (options_.verbose) {
+    Tell(file + ": data set " + std::to_string(sequence) + " " + name + ": " +
+         Counted(records, "record") + " of " + Grouped(info.recordLength) + " bytes in " +
+         Counted(blocks_, "block") + " of " + Grouped(info.blockLength) + " bytes" +
+         (options_.Code() == DataCode::kEbcdic ? ", EBCDIC" : ", ASCII") +
+         (lineEnds ? ", the CR LF after each record taken off" : ""));
+  }
+}
+
+void TapeRun::Remove() {
+  if (temporary_.empty()) return;
+  system_.Unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+}  // namespace
+
+bool IsHetName(const std::string& output) {
+  return output.size() >= 4 && output.compare(output.size() - 4, 4, ".het") == 0;
+}
+
+Ending RunTape(const TapeOptions& options, SystemCalls& system, std::ostream& err) {
+  TapeRun run(options, system, err);
+  return run.Run();
+}
+
+}  // namespace lbcv::tape

@@ -1,0 +1,173 @@
+// zlib's compress2 form (a zlib stream) and bzip2's buffer form, the two that
+// HET readers take.
+#include "tape_image/block_compression.h"
+
+#include <memory>
+
+#include "tape/aws_chunks.h"
+
+#ifdef LBCV_HAVE_ZLIB
+#include <zlib.h>
+#endif
+#ifdef LBCV_HAVE_BZIP2
+#include <bzlib.h>
+#endif
+
+namespace lbcv::tape {
+
+namespace {
+
+#ifdef LBCV_HAVE_BZIP2
+// 100 kB of work space is enough for a block of at most 64 kB.
+constexpr int kBzip2BlockSize = 1;
+#endif
+
+}  // namespace
+
+bool CompressionAvailable(Compression compression) {
+  switch (compression) {
+    case Compression::kNone:
+      return true;
+    case Compression::kZlib:
+#ifdef LBCV_HAVE_ZLIB
+      return true;
+#else
+      return false;
+#endif
+    case Compression::kBzip2:
+#ifdef LBCV_HAVE_BZIP2
+      return true;
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+std::uint8_t CompressionFlags(Compression compression) {
+  switch (compression) {
+    case Compression::kZlib:
+      return kZlibCompressed;
+    case Compression::kBzip2:
+      return kBzip2Compressed;
+    case Compression::kNone:
+      break;
+  }
+  return 0;
+}
+
+struct BlockCompressor::State {
+#ifdef LBCV_HAVE_ZLIB
+  z_stream zlib{};
+  bool zlibReady = false;
+#endif
+};
+
+BlockCompressor::BlockCompressor(Compression compression)
+    : compression_(compression), state_(std::make_unique<State>()) {
+#ifdef LBCV_HAVE_ZLIB
+  if (compression_ == Compression::kZlib) {
+    state_->zlibReady = deflateInit(&state_->zlib, Z_DEFAULT_COMPRESSION) == Z_OK;
+  }
+#endif
+}
+
+BlockCompressor::~BlockCompressor() {
+#ifdef LBCV_HAVE_ZLIB
+  if (state_->zlibReady) deflateEnd(&state_->zlib);
+#endif
+}
+
+bool BlockCompressor::Compress(std::string_view block, std::string& out) {
+  // Unused in a build with neither library.
+  static_cast<void>(block);
+  static_cast<void>(out);
+  switch (compression_) {
+    case Compression::kNone:
+      return false;
+    case Compression::kZlib: {
+#ifdef LBCV_HAVE_ZLIB
+      if (!state_->zlibReady || deflateReset(&state_->zlib) != Z_OK) return false;
+      // Room for one byte less than the block: more would not be kept.
+      if (block.size() < 2) return false;
+      out.resize(block.size() - 1);
+      z_stream& stream = state_->zlib;
+      // zlib's interface is not const-correct: it only reads the input.
+      stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data()));
+      stream.avail_in = static_cast<uInt>(block.size());
+      stream.next_out = reinterpret_cast<Bytef*>(out.data());
+      stream.avail_out = static_cast<uInt>(out.size());
+      if (deflate(&stream, Z_FINISH) != Z_STREAM_END) return false;
+      out.resize(stream.total_out);
+      return true;
+#else
+      return false;
+#endif
+    }
+    case Compression::kBzip2: {
+#ifdef LBCV_HAVE_BZIP2
+      if (block.size() < 2) return false;
+      auto length = static_cast<unsigned int>(block.size() - 1);
+      out.resize(length);
+      std::string input(block);
+      if (BZ2_bzBuffToBuffCompress(out.data(), &length, input.data(),
+                                   static_cast<unsigned int>(input.size()), kBzip2BlockSize, 0,
+                                   0) != BZ_OK) {
+        return false;
+      }
+      out.resize(length);
+      return true;
+#else
+      return false;
+#endif
+    }
+  }
+  return false;
+}
+
+std::optional<std::string> CompressBlock(std::string_view block, Compression compression) {
+  BlockCompressor compressor(compression);
+  std::string out;
+  if (!compressor.Compress(block, out)) return std::nullopt;
+  return out;
+}
+
+std::optional<std::string> DecompressBlock(std::string_view data, Compression compression,
+                                           std::size_t limit) {
+  std::string out(limit, '\0');
+  switch (compression) {
+    case Compression::kNone:
+      return std::string(data);
+    case Compression::kZlib: {
+#ifdef LBCV_HAVE_ZLIB
+      uLongf length = static_cast<uLongf>(limit);
+      if (uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
+                     reinterpret_cast<const Bytef*>(data.data()),
+                     static_cast<uLong>(data.size())) != Z_OK) {
+        return std::nullopt;
+      }
+      out.resize(length);
+      return out;
+#else
+      return std::nullopt;
+#endif
+    }
+    case Compression::kBzip2: {
+#ifdef LBCV_HAVE_BZIP2
+      auto length = static_cast<unsigned int>(limit);
+      std::string input(data);
+      if (BZ2_bzBuffToBuffDecompress(out.data(), &length, input.data(),
+                                     static_cast<unsigned int>(input.size()), 0, 0) != BZ_OK) {
+        return std::nullopt;
+      }
+      out.resize(length);
+      return out;
+#else
+      return std::nullopt;
+#endif
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace lbcv::tape

@@ -1,0 +1,96 @@
+// tape's command line: the values it takes, and the exact message of each
+// that it refuses.
+#include "lbcv_records/tape_arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lbcv::records {
+namespace {
+
+tape::TapeOptions Parse(std::vector<std::string_view> args) {
+  return ParseTapeArguments(args);
+}
+
+std::string Refusal(std::vector<std::string_view> args) {
+  try {
+    ParseTapeArguments(args);
+  } catch (const UsageError& error) {
+    return error.what();
+  }
+  return "taken";
+}
+
+TEST(TapeArguments, TakesEveryOption) {
+  const tape::TapeOptions options = Parse({"--records-per-block=10",
+                                           "--labels",
+                                           "ansi",
+                                           "--code",
+                                           "ebcdic",
+                                           "--volume",
+                                           "V1",
+                                           "--owner",
+                                           "ACME CO",
+                                           "--data-set",
+                                           "A.B",
+                                           "--data-set",
+                                           "C",
+                                           "--date",
+                                           "2024-02-29",
+                                           "--compress",
+                                           "bzip2",
+                                           "--chunk-size",
+                                           "4096",
+                                           "-o",
+                                           "x.het",
+                                           "a.dat",
+                                           "--",
+                                           "-b.dat"});
+  EXPECT_EQ(options.recordsPerBlock, 10);
+  EXPECT_EQ(options.labels, tape::LabelChoice::kAnsi);
+  EXPECT_EQ(options.Code(), tape::DataCode::kEbcdic);
+  EXPECT_EQ(options.volume, "V1");
+  EXPECT_EQ(options.owner, "ACME CO");
+  EXPECT_EQ(options.dataSets, (std::vector<std::string>{"A.B", "C"}));
+  EXPECT_EQ(options.date, (tape::CalendarDate{2024, 2, 29}));
+  EXPECT_EQ(options.compress, tape::Compression::kBzip2);
+  EXPECT_EQ(options.chunkSize, 4096U);
+  EXPECT_EQ(options.output, "x.het");
+  EXPECT_EQ(options.inputs, (std::vector<std::string>{"a.dat", "-b.dat"}));
+  // The code follows the labels when it is not given.
+  EXPECT_EQ(Parse({"-o", "x", "a"}).Code(), tape::DataCode::kEbcdic);
+  EXPECT_EQ(Parse({"-o", "x", "--labels", "none", "a"}).Code(), tape::DataCode::kAscii);
+}
+
+TEST(TapeArguments, Refusals) {
+  const struct {
+    std::vector<std::string_view> args;
+    std::string message;
+  } cases[] = {
+      {{"a.dat"}, "tape wants -o IMAGE"},
+      {{"-o", "x.aws"}, "tape wants at least one record file"},
+      {{"-o", "x.aws", "--labels", "sl", "a"}, "--labels wants ibm, ansi or none, not 'sl'"},
+      {{"-o", "x.aws", "--volume", "TOOLONG", "a"}, "--volume 'TOOLONG' wants 1 to 6 characters"},
+      {{"-o", "x.aws", "--data-set", "A..B", "a"},
+       "--data-set 'A..B' wants qualifiers of 1 to 8 characters joined by dots"},
+      {{"-o", "x.aws", "--data-set", "A", "a", "b"},
+       "--data-set given 1 times for 2 record files: give it once for each, or not at all"},
+      {{"-o", "x.aws", "--compress", "zlib", "a"},
+       "--compress is for HET images, whose names end in .het"},
+      {{"-o", "x.aws", "--chunk-size", "4095", "a"},
+       "--chunk-size must be 4096 to 65535, not 4095"},
+      {{"-o", "x.aws", "--block-size", "65536", "a"}, "--block-size must be 1 to 65535, not 65536"},
+      {{"-o", "x.aws", "--block-size", "288", "--records-per-block", "1", "a"},
+       "--records-per-block and --block-size: give one of them"},
+      {{"-o", "x.aws", "--date", "2026-02-29", "a"},
+       "--date wants a day from 1900-01-01 to 2899-12-31 as YYYY-MM-DD, not '2026-02-29'"},
+      {{"-o", "x.aws", "--length", "30", "a"}, "unknown option '--length' for tape"},
+      {{"-o", "x.aws", "a", "--owner"}, "option --owner wants a value"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Refusal(c.args), c.message) << c.message;
+}
+
+}  // namespace
+}  // namespace lbcv::records

@@ -1,0 +1,187 @@
+// tape over the system-call seam: what a failed run leaves (nothing, and an
+// earlier image unchanged), the refusals with their statuses, and a tape
+// drive faked behind the seam.
+#include "tape_commands/tape_run.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mtio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "records/exit_status.h"
+#include "tests/files/files_test_support.h"
+#include "tests/records/record_builder.h"
+
+namespace lbcv::tape {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TapeRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("lbcv-tape-run-" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string Put(const std::string& name, const std::string& bytes) {
+    const fs::path path = folder_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  TapeOptions Options(std::vector<std::string> inputs, const std::string& output) {
+    TapeOptions options;
+    options.inputs = std::move(inputs);
+    options.output = (folder_ / output).string();
+    options.date = CalendarDate{2026, 12, 25};
+    return options;
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(TapeRunTest, AFullDiskLeavesTheEarlierImageAndNoOther) {
+  const std::string records = Put("a.dat", test_support::MakeFile(400, 30));
+  for (const std::string output : {"new.aws", "old.aws", "new.het"}) {
+    // A build without zlib refuses the HET image before it writes.
+    if (output == "new.het" && !CompressionAvailable(Compression::kZlib)) continue;
+    if (output == "old.aws") Put(output, "the earlier image");
+    test_support::FaultySystem system;
+    system.writeRoom = 5000;
+    std::ostringstream err;
+    const Ending ending = RunTape(Options({records}, output), system, err);
+    EXPECT_EQ(ending.exitStatus, records::kStatusInputOutput) << output;
+    EXPECT_EQ(err.str(), "lbcv-records: " + (folder_ / output).string() +
+                             ": write error: No space left on device\n");
+    if (output == "old.aws") {
+      EXPECT_EQ(Read((folder_ / output).string()), "the earlier image");
+      EXPECT_EQ(Files(), (std::vector<std::string>{"a.dat", "old.aws"}));
+    } else {
+      EXPECT_FALSE(fs::exists(folder_ / output));
+    }
+  }
+}
+
+TEST_F(TapeRunTest, AFileThatIsNoRecordFileIsNamedWithItsFirstFaultyRecord) {
+  std::string bad = test_support::MakeFile(3, 30);
+  bad[288 + 2] = 'X';  // record 2's sequence number
+  const std::string good = Put("good.dat", test_support::MakeFile(2, 30));
+  const std::string faulty = Put("bad.dat", bad);
+  std::ostringstream err;
+  const Ending ending = RunTape(Options({good, faulty}, "out.aws"), RealSystemCalls(), err);
+  EXPECT_EQ(ending.exitStatus, records::kStatusFaulty);
+  EXPECT_EQ(err.str().rfind("lbcv-records: " + faulty + ": record 2 at byte 288: ", 0), 0U)
+      << err.str();
+  EXPECT_EQ(Files(), (std::vector<std::string>{"bad.dat", "good.dat"}));
+}
+
+TEST_F(TapeRunTest, BlocksThatDoNotFitAreACommandLineError) {
+  const std::string records = Put("a.dat", test_support::MakeFile(2, 30));  // 288 bytes a record
+  const struct {
+    std::optional<std::int64_t> recordsPerBlock;
+    std::optional<std::int64_t> blockSize;
+    std::string message;
+  } cases[] = {
+      {228, std::nullopt,
+       ": blocks of 228 records of 288 bytes are 65,664 bytes, more than the 65,535 a tape image "
+       "holds\n"},
+      {std::nullopt, 1000, ": --block-size 1,000 is not a multiple of its record size 288\n"},
+  };
+  for (const auto& c : cases) {
+    TapeOptions options = Options({records}, "out.aws");
+    options.recordsPerBlock = c.recordsPerBlock;
+    options.blockSize = c.blockSize;
+    std::ostringstream err;
+    EXPECT_EQ(RunTape(options, RealSystemCalls(), err).exitStatus, records::kStatusUsage);
+    EXPECT_EQ(err.str(), "lbcv-records: " + records + c.message);
+    EXPECT_FALSE(fs::exists(folder_ / "out.aws"));
+  }
+}
+
+TEST_F(TapeRunTest, ARecordFileIsNotTheImage) {
+  const std::string records = Put("a.dat", test_support::MakeFile(2, 30));
+  fs::create_hard_link(records, folder_ / "a.aws");
+  std::ostringstream err;
+  EXPECT_EQ(RunTape(Options({records}, "a.aws"), RealSystemCalls(), err).exitStatus,
+            records::kStatusUsage);
+  EXPECT_EQ(err.str(), "lbcv-records: " + records + " and " + (folder_ / "a.aws").string() +
+                           " are the same file\n");
+  EXPECT_EQ(Read(records), test_support::MakeFile(2, 30));
+}
+
+// A tape drive: a character device that answers MTIOCGET, whose requests and
+// writes are noted in order.
+class FakeDrive final : public SystemCalls {
+ public:
+  explicit FakeDrive(std::string name) : name_(std::move(name)) {}
+  int Stat(const char* path, struct stat& info) override {
+    if (path != name_) return SystemCalls::Stat(path, info);
+    info = {};
+    info.st_mode = S_IFCHR | 0660;
+    return 0;
+  }
+  int Open(const char* path, int flags, mode_t mode) override {
+    return SystemCalls::Open(path == name_ ? "/dev/null" : path, path == name_ ? O_WRONLY : flags,
+                             mode);
+  }
+  int Ioctl(int, unsigned long request, void* argument) override {
+    if (request == MTIOCGET) return 0;
+    if (request != MTIOCTOP) return -ENOTTY;
+    const auto* operation = static_cast<const struct mtop*>(argument);
+    if (operation->mt_op == MTSETBLK) {
+      events.push_back("setblk " + std::to_string(operation->mt_count));
+    } else if (operation->mt_op == MTWEOF) {
+      events.push_back("weof " + std::to_string(operation->mt_count));
+    } else {
+      events.push_back("op " + std::to_string(operation->mt_op));
+    }
+    return 0;
+  }
+  ssize_t Write(int, const void*, std::size_t count) override {
+    events.push_back("write " + std::to_string(count));
+    return static_cast<ssize_t>(count);
+  }
+  std::vector<std::string> events;
+
+ private:
+  std::string name_;
+};
+
+TEST_F(TapeRunTest, ATapeDriveGetsVariableBlocksOneWriteABlockAndMtweofMarks) {
+  const std::string records = Put("a.dat", test_support::MakeFile(5, 30));
+  TapeOptions options = Options({records}, "nst0");
+  FakeDrive drive(options.output);
+  options.recordsPerBlock = 2;
+  std::ostringstream err;
+  EXPECT_EQ(RunTape(options, drive, err).exitStatus, 0) << err.str();
+  EXPECT_EQ(drive.events,
+            (std::vector<std::string>{"setblk 0", "write 80", "write 80", "write 80", "weof 1",
+                                      "write 576", "write 576", "write 288", "weof 1", "write 80",
+                                      "write 80", "weof 1", "weof 1"}));
+}
+
+}  // namespace
+}  // namespace lbcv::tape

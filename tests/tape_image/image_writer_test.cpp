@@ -1,0 +1,118 @@
+// The image writer: chunks and tape marks as they land in the file, blocks
+// split over chunks, HET blocks compressed only where smaller and kept in
+// their order by the pool, and a full disk told as a write error.
+#include "tape_image/image_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "tape/aws_chunks.h"
+
+namespace lbcv::tape {
+namespace {
+
+// Takes every write into `written`; after `room` bytes, takes nothing more.
+class MemorySystem final : public SystemCalls {
+ public:
+  ssize_t Write(int, const void* buffer, std::size_t count) override {
+    if (room == 0) return -ENOSPC;
+    count = std::min(count, room);
+    room -= count;
+    written.append(static_cast<const char*>(buffer), count);
+    return static_cast<ssize_t>(count);
+  }
+  std::string written;
+  std::size_t room = SIZE_MAX;
+};
+
+struct Chunk {
+  ChunkHeader header;
+  std::string data;
+};
+
+std::vector<Chunk> Chunks(const std::string& image) {
+  std::vector<Chunk> chunks;
+  for (std::size_t at = 0; at < image.size();) {
+    const ChunkHeader header =
+        DecodeChunkHeader(std::span<const char, kChunkHeaderLength>(image.data() + at, 6));
+    chunks.push_back({header, image.substr(at + 6, header.length)});
+    at += 6 + header.length;
+  }
+  return chunks;
+}
+
+TEST(ImageWriter, WritesAwsChunksAndTapeMarks) {
+  MemorySystem system;
+  ImageWriter writer(system, 9, 4096, Compression::kNone, 0);
+  writer.WriteBlock(std::string(80, 'V'));
+  writer.WriteTapeMark();
+  writer.WriteBlock(std::string(10000, 'x'));
+  writer.WriteBlock(std::string(4096, 'y'));
+  writer.WriteTapeMark();
+  writer.WriteTapeMark();
+  writer.Finish();
+  const std::vector<ChunkHeader> expected = {
+      {80, 0, 0xA0, 0},      {0, 80, 0x40, 0},      {4096, 0, 0x80, 0}, {4096, 4096, 0x00, 0},
+      {1808, 4096, 0x20, 0}, {4096, 1808, 0xA0, 0}, {0, 4096, 0x40, 0}, {0, 0, 0x40, 0}};
+  const std::vector<Chunk> chunks = Chunks(system.written);
+  ASSERT_EQ(chunks.size(), expected.size());
+  for (std::size_t i = 0; i < chunks.size(); ++i) EXPECT_EQ(chunks[i].header, expected[i]) << i;
+  EXPECT_EQ(chunks[2].data + chunks[3].data + chunks[4].data, std::string(10000, 'x'));
+}
+
+TEST(ImageWriter, HetBlocksAreCompressedOnlyWhereSmallerAndStayInOrder) {
+  for (const Compression compression : {Compression::kZlib, Compression::kBzip2}) {
+    if (!CompressionAvailable(compression)) continue;
+    for (const std::size_t threads : {0U, 3U}) {
+      MemorySystem system;
+      ImageWriter writer(system, 9, 65535, compression, threads);
+      std::vector<std::string> blocks;
+      for (int i = 0; i < 40; ++i) {
+        std::string block(2000 + static_cast<std::size_t>(i), static_cast<char>('A' + i % 26));
+        // Every fifth block is noise, which does not compress.
+        if (i % 5 == 0) {
+          unsigned state = static_cast<unsigned>(i) + 1;
+          for (char& byte : block)
+            byte = static_cast<char>((state = state * 1103515245 + 12345) >> 24);
+        }
+        blocks.push_back(block);
+        writer.WriteBlock(block);
+      }
+      writer.WriteTapeMark();
+      writer.Finish();
+      const std::vector<Chunk> chunks = Chunks(system.written);
+      ASSERT_EQ(chunks.size(), 41U);
+      for (std::size_t i = 0; i < 40; ++i) {
+        const std::uint8_t method = chunks[i].header.flags1 & kCompressionMask;
+        if (i % 5 == 0) {
+          EXPECT_EQ(method, 0) << i;
+          EXPECT_EQ(chunks[i].data, blocks[i]) << i;
+        } else {
+          EXPECT_EQ(method, CompressionFlags(compression)) << i;
+          EXPECT_LT(chunks[i].data.size(), blocks[i].size());
+          EXPECT_EQ(DecompressBlock(chunks[i].data, compression, 65535), blocks[i]) << i;
+        }
+      }
+      EXPECT_EQ(chunks[40].header.flags1, kTapeMark);
+    }
+  }
+}
+
+TEST(ImageWriter, AFullDiskIsAWriteError) {
+  MemorySystem system;
+  system.room = 100;
+  ImageWriter writer(system, 9, 65535, Compression::kNone, 0);
+  writer.WriteBlock(std::string(288, 'r'));
+  try {
+    writer.Finish();
+    FAIL() << "no error";
+  } catch (const TapeWriteError& error) {
+    EXPECT_EQ(error.error, ENOSPC);
+  }
+}
+
+}  // namespace
+}  // namespace lbcv::tape
