@@ -37,17 +37,22 @@ using test_support::SameModes;
   return ::testing::AssertionFailure() << "wait status " << status;
 }
 
-// A child's exit status: the signal was left at its default action.
-constexpr int kNotHandled = 77;
+// A child's exit status: the signal raised reached no handler.
+constexpr int kNotDelivered = 77;
 
-void IgnoreSignal(int) {}
+volatile sig_atomic_t bareHandlerRan = 0;
+void BareHandler(int) {
+  bareHandlerRan = 1;
+}
 
-// Whether the system lets any handler be set for the signal.
-bool SystemTakesAHandler(int signalNumber) {
+// Whether the system delivers the raised signal to a handler at all.
+bool SystemDelivers(int signalNumber) {
   return ExitedCleanly(RunInChild([&] {
     struct sigaction action {};
-    action.sa_handler = IgnoreSignal;
-    return sigaction(signalNumber, &action, nullptr) == 0 ? 0 : 1;
+    action.sa_handler = BareHandler;
+    if (sigaction(signalNumber, &action, nullptr) != 0) return 1;
+    raise(signalNumber);
+    return bareHandlerRan == 1 ? 0 : 1;
   }));
 }
 
@@ -112,17 +117,14 @@ TEST(Signals, EveryEndingSignalIsNotedInBothRows) {
     for (int signalNumber : endings) {
       const int status = RunInChild([&] {
         InstallSignalHandlers(row.policy);
-        struct sigaction installed {};
-        sigaction(signalNumber, nullptr, &installed);
-        if (installed.sa_handler == SIG_DFL) return kNotHandled;
         raise(signalNumber);
+        if (PendingSignal() == 0 && EndingSignalCount() == 0) return kNotDelivered;
         return PendingSignal() == signalNumber && EndingSignalCount() == 1 ? 0 : 1;
       });
-      if (WIFEXITED(status) && WEXITSTATUS(status) == kNotHandled) {
-        // qemu-user keeps the last real-time signals for itself: no handler
-        // can be set for them there, ours or any other.
-        EXPECT_FALSE(SystemTakesAHandler(signalNumber))
-            << row.name << ": " << strsignal(signalNumber);
+      if (WIFEXITED(status) && WEXITSTATUS(status) == kNotDelivered) {
+        // qemu-user keeps the last real-time signals for itself: raised there,
+        // they reach no handler, ours or any other.
+        EXPECT_FALSE(SystemDelivers(signalNumber)) << row.name << ": " << strsignal(signalNumber);
         continue;
       }
       EXPECT_TRUE(ExitedCleanly(status)) << row.name << ": " << strsignal(signalNumber);
