@@ -13,6 +13,7 @@
 
 #include "console/grouped_number.h"
 #include "convert/record_layout.h"
+#include "lbcv_records/option_number.h"
 #include "lbcv_records/tape_arguments.h"
 #include "make/make_run.h"
 #include "posix/pending_signal.h"
@@ -123,27 +124,6 @@ struct Options {
   make::MakeOptions make;
 };
 
-// A whole number written in decimal digits only, within [low, high].
-std::int64_t ParseNumber(std::string_view option, std::string_view text, std::int64_t low,
-                         std::int64_t high) {
-  const std::string range = std::to_string(low) + " to " + std::to_string(high);
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-    throw UsageError(std::string(option) + " wants a whole number from " + range + ", not '" +
-                     std::string(text) + "'");
-  }
-  std::int64_t value = 0;
-  for (const char digit : text) {
-    if (value > (high - (digit - '0')) / 10) {
-      throw UsageError(std::string(option) + " must be " + range + ", not " + std::string(text));
-    }
-    value = value * 10 + (digit - '0');
-  }
-  if (value < low) {
-    throw UsageError(std::string(option) + " must be " + range + ", not " + std::string(text));
-  }
-  return value;
-}
-
 // The options that take a value, and those that are flags, of each command.
 bool TakesValue(Command command, std::string_view name) {
   if (name == "--length") return true;
@@ -224,12 +204,12 @@ Options ParseArguments(std::span<const std::string_view> args) {
                          std::to_string(record_layout::kLongestMaxLineLength) + ", not '" +
                          std::string(*value) + "'");
       } else {
-        options.length = ParseNumber(name, *value, 0, record_layout::kLongestMaxLineLength);
+        options.length = ParseOptionNumber(name, *value, 0, record_layout::kLongestMaxLineLength);
       }
     } else if (name == "--from") {
-      options.from = ParseNumber(name, *value, 1, kMost);
+      options.from = ParseOptionNumber(name, *value, 1, kMost);
     } else {
-      options.count = ParseNumber(name, *value, 0, kMost);
+      options.count = ParseOptionNumber(name, *value, 0, kMost);
     }
   }
   if (make) {
