@@ -47,9 +47,9 @@ TapeOptions ParseTapeArguments(std::span<const std::string_view> args) {
       name = arg.substr(0, equals);
       value = arg.substr(equals + 1);
     }
-    if (name == "--verbose") {
-      if (value) throw UsageError("option --verbose takes no value");
-      options.verbose = true;
+    if (name == "--verbose" || name == "--quiet") {
+      if (value) throw UsageError("option " + std::string(name) + " takes no value");
+      (name == "--verbose" ? options.verbose : options.quiet) = true;
       continue;
     }
     static constexpr std::string_view kValued[] = {
