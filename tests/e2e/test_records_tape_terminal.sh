@@ -23,31 +23,13 @@ labels=500000 grouped=500,000
 make_labels "$labels" big.prn
 "$records" make --length 30 big.prn big.dat || fail "big.dat not made"
 rm -f big.prn
-line_of_progress='^[0-9,]+ bytes read \([0-9]+%\), [0-9,]+ records?, [0-9]+ s, [0-9.]+ [kMG]?B/s$'
-
-# progress_line: row 1, once it is a progress line; fails if another row has text.
-progress_line() {
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  until [[ $(screen_row 1) =~ $line_of_progress ]]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "no progress line on row 1, but [$(screen_row 1)]"
-    sleep 0.05
-  done
-  expect_eq "" "$(capture | sed 1d | tr -d ' \n')" "nothing below the progress line"
-  screen_row 1
-}
+line_of_progress=$(progress_line_of record)
 
 # To the end: the line is redrawn with new figures; each data set's message
 # starts a clean line; at the end the line is cleared, the cursor at column 1.
 rm -f out.het
 start_in_tmux "$records" tape --verbose --compress bzip2 -o out.het big.dat small.dat
-first=$(progress_line)
-deadline=$((SECONDS + E2E_TIMEOUT))
-while [ "$(screen_row 1)" = "$first" ]; do
-  e2e_ended && fail "the run ended before the progress line was redrawn"
-  [ "$SECONDS" -lt "$deadline" ] || fail "the progress line stayed [$first]"
-  sleep 0.05
-done
-[[ $(screen_row 1) =~ $line_of_progress ]] || fail "the line redrawn is [$(screen_row 1)]"
+expect_progress_redrawn "$line_of_progress"
 wait_for_exit 120
 expect_eq 0 "$E2E_EXIT_STATUS" "the long run: exit status"
 said="lbcv-records: big.dat: data set 1 BIG: $grouped records of 288 bytes in $grouped blocks of 288 bytes, EBCDIC"
@@ -60,7 +42,7 @@ cmp -s got.dat big.dat || fail "the long run: data set 1 is not the record file"
 # Ended by SIGTERM while the line shows: cleared, and no image left.
 rm -f out.het
 start_in_tmux "$records" tape --compress bzip2 -o out.het big.dat
-progress_line >/dev/null
+progress_line "$line_of_progress" >/dev/null
 kill -TERM "$(program_pid)"
 wait_for_exit
 expect_eq 143 "$E2E_EXIT_STATUS" "SIGTERM: exit status"
@@ -70,24 +52,5 @@ expect_eq "" "$(ls out.het* 2>/dev/null)" "SIGTERM: no image left"
 expect_terminal_restored
 
 # --quiet: a second of the run and no line; nor with standard error in a file.
-for run in quiet file; do
-  rm -f err.txt
-  if [ "$run" = quiet ]; then
-    start_in_tmux "$records" tape --quiet --compress bzip2 -o out.het big.dat
-  else
-    start_in_tmux bash -c 'exec "$0" tape --compress bzip2 -o out.het big.dat 2>err.txt' "$records"
-  fi
-  pid=$(program_pid)
-  deadline=$((SECONDS + E2E_TIMEOUT))
-  until [ -n "$(find . -maxdepth 1 -name 'out.het.part-*' -size +1k)" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "$run: no image written"
-    sleep 0.05
-  done
-  expect_waiting 1 "$run: the run"
-  expect_eq "" "$(capture | tr -d ' \n')" "$run: no progress line on the terminal"
-  kill -TERM "$pid"
-  wait_for_exit
-  expect_eq 143 "$E2E_EXIT_STATUS" "$run: exit status"
-  if [ "$run" = file ]; then expect_eq "" "$(cat err.txt)" "no progress line in a file"; fi
-done
+expect_no_progress_line 'out.het.part-*' tape --compress bzip2 -o out.het big.dat
 echo "PASS"
