@@ -17,11 +17,16 @@
 #include "posix/signal_policy.h"
 #include "terminal/terminal_display.h"
 #include "terminal/terminal_keyboard.h"
+#include "tests/support/child_process.h"
 #include "tests/support/console_fakes.h"
-#include "tests/terminal/pseudo_terminal.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace lbcv {
 namespace {
+
+using test_support::ChildFailure;
+using test_support::PseudoTerminal;
+using test_support::RunInChild;
 
 using test_support::FakeDisplay;
 using test_support::FakeSignals;

@@ -24,10 +24,10 @@ namespace lbcv {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::ExitStatusInChild;
 using test_support::FakeSignals;
 using test_support::ManualClock;
 using test_support::PrintFile;
-using test_support::RunInChild;
 using test_support::ScratchDirectory;
 using test_support::ScriptedLines;
 
@@ -166,7 +166,7 @@ TEST(LongRead, InterruptInsideOneLineEndsTheRunAtOnce) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     // The signal, once noted, stays noted: each run has a process of its own.
-    const int readsAfterInterrupt = RunInChild([&] {
+    const int readsAfterInterrupt = ExitStatusInChild([&] {
       int result = 100;
       WithRun(dir, c, 500, [&](const Ending& ending, const SlowReads& system, const FrameLog&) {
         if (ending.signalNumber == SIGINT && system.interrupted) {

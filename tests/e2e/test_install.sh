@@ -33,10 +33,14 @@ check_tree() {
       fail "$root/share/bash-completion/completions/$program is missing or differs from doc/completion/$program.bash"
   done
   local usage
-  usage=$(installed "$root/bin/lbcv" --help | head -n 1) || fail "installed lbcv --help failed"
+  # The whole help is read before its first line is taken: head would close the
+  # pipe early, and the program's next write would end it by SIGPIPE.
+  usage=$(installed "$root/bin/lbcv" --help) || fail "installed lbcv --help failed"
+  usage=${usage%%$'\n'*}
   [[ $usage == "Usage: lbcv [ARGUMENT]..." ]] || fail "installed lbcv --help: '$usage'"
   [[ $(installed "$root/bin/lbcv" --version) == "lbcv 1.0.0" ]] || fail "installed lbcv --version"
-  usage=$(installed "$root/bin/lbcv-records" --help | head -n 1) || fail "installed lbcv-records --help failed"
+  usage=$(installed "$root/bin/lbcv-records" --help) || fail "installed lbcv-records --help failed"
+  usage=${usage%%$'\n'*}
   [[ $usage == "Usage: lbcv-records check FILE [--length L]" ]] || fail "installed lbcv-records --help: '$usage'"
   # The installed checker reads a file: an empty one is a record file of 0 records.
   : > "$work/empty.rec"

@@ -82,7 +82,9 @@ expect 2 "" "lbcv-records: --length must be 0 to 4089, not 5000"$'\n'"$try" -- \
   "$records" check plain.rec --length 5000
 expect 2 "" "lbcv-records: unknown option '--count' for csv"$'\n'"$try" -- \
   "$records" csv plain.rec --count 2
-"$records" --help | head -n 1 | grep -qx 'Usage: lbcv-records check FILE \[--length L\]' ||
+# The whole help is taken first: head would close the pipe before the second write.
+help=$("$records" --help)
+[[ ${help%%$'\n'*} == 'Usage: lbcv-records check FILE [--length L]' ]] ||
   fail "--help does not begin with the usage line"
 
 # show: the chosen records, one block each.

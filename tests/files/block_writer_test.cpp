@@ -148,7 +148,7 @@ TEST(BlockWriter, TheFirstFailureStopsTheWritesAndTellsWhatTheFileTook) {
 // its wait for room: an ending signal ends both within a fraction of a second,
 // the writes failing with EINTR.
 TEST(BlockWriter, AnEndingSignalEndsAWriteThatWaitsForAnOutputThatTakesNothing) {
-  const int status = test_support::RunInChild([] {
+  const int status = test_support::ExitStatusInChild([] {
     // A writer that stays stuck is ended by a watchdog: the test fails, and does not hang.
     const pid_t stuck = getpid();
     if (fork() == 0) {

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "files/channels.h"
-#include "files_test_support.h"
+#include "tests/files/files_test_support.h"
+#include "tests/support/faulty_system.h"
 #include "tests/support/line_text.h"
 #include "tests/support/scratch_directory.h"
 

@@ -13,7 +13,8 @@
 
 #include "files/channels.h"
 #include "files/line_store.h"
-#include "files_test_support.h"
+#include "tests/files/files_test_support.h"
+#include "tests/support/faulty_system.h"
 #include "tests/support/line_text.h"
 #include "tests/support/scratch_directory.h"
 

@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "files/channels.h"
-#include "files_test_support.h"
 #include "posix/pending_signal.h"
+#include "tests/files/files_test_support.h"
+#include "tests/support/faulty_system.h"
 #include "tests/support/line_text.h"
 #include "tests/support/scratch_directory.h"
 
@@ -24,12 +25,12 @@ namespace lbcv {
 namespace {
 
 using test_support::Call;
+using test_support::ExitStatusInChild;
 using test_support::FailureOf;
 using test_support::FailureStatus;
 using test_support::FaultySystem;
 using test_support::ReadLineText;
 using test_support::ReadWholeFile;
-using test_support::RunInChild;
 using test_support::ScratchDirectory;
 using test_support::WriteWholeFile;
 
@@ -275,7 +276,7 @@ TEST(ChannelWrite, TheInputFileUnderAnyNameIsRefused) {
 // The program's own signal pipe, named through /proc/self/fd, is no output:
 // records there would fill it, and the handlers could wake no wait.
 TEST(ChannelWrite, TheProgramsOwnSignalPipeIsRefused) {
-  const int status = RunInChild([] {
+  const int status = ExitStatusInChild([] {
     OpenSignalWakePipe();
     ChannelTable channels(RealSystemCalls());
     const std::string name = "/proc/self/fd/" + std::to_string(SignalWakeDescriptor());
@@ -305,7 +306,7 @@ TEST(ChannelWrite, TheFileOfStandardInputOrOutputIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + " as " + std::to_string(c.standard));
     WriteWholeFile(held, "ANSWERS\n");
-    const int status = RunInChild([&] {
+    const int status = ExitStatusInChild([&] {
       const int flags = c.standard == STDIN_FILENO ? O_RDONLY | O_NONBLOCK : O_WRONLY;
       const int descriptor = open(c.name.c_str(), flags);
       if (descriptor < 0 || dup2(descriptor, c.standard) < 0) return 201;
@@ -381,7 +382,7 @@ TEST(ChannelWrite, FileSizeLimitLeavesOnlyWholeRecords) {
   ScratchDirectory scratch;
   const std::string path = scratch.File("records.dat");
   constexpr std::size_t kRecord = 288;
-  const int status = RunInChild([&] {
+  const int status = ExitStatusInChild([&] {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{10000, 10000};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 201;
@@ -610,7 +611,7 @@ TEST(ChannelWrite, AdoptedOutputFollowsTheSameFileRule) {
     SCOPED_TRACE(c.name);
     WriteWholeFile(input, "JOHN DOE\r\n");
     WriteWholeFile(other, "");
-    const int status = RunInChild([&] {
+    const int status = ExitStatusInChild([&] {
       const int in = open(c.onStandardInput.c_str(), O_RDONLY);
       const int out = open(c.output.c_str(), O_WRONLY | O_APPEND);
       if (in < 0 || out < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0) {

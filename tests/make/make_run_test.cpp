@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/files/files_test_support.h"
+#include "tests/support/faulty_system.h"
 #include "tests/support/program_run.h"
 #include "tests/support/scratch_directory.h"
 

@@ -20,10 +20,17 @@
 #include "posix/pending_signal.h"
 #include "posix/retry.h"
 #include "terminal/terminal.h"
-#include "tests/terminal/pseudo_terminal.h"
+#include "tests/support/child_process.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace lbcv {
 namespace {
+
+using test_support::ChildFailure;
+using test_support::ModesOf;
+using test_support::PseudoTerminal;
+using test_support::RunInChild;
+using test_support::SameModes;
 
 ::testing::AssertionResult ExitedCleanly(int status) {
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return ::testing::AssertionSuccess();

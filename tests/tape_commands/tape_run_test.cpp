@@ -18,6 +18,7 @@
 #include "records/exit_status.h"
 #include "tests/files/files_test_support.h"
 #include "tests/records/record_builder.h"
+#include "tests/support/faulty_system.h"
 
 namespace lbcv::tape {
 namespace {

@@ -15,10 +15,13 @@
 
 #include "posix/pending_signal.h"
 #include "posix/signal_policy.h"
-#include "tests/terminal/pseudo_terminal.h"
+#include "tests/support/child_process.h"
 
 namespace lbcv {
 namespace {
+
+using test_support::ChildFailure;
+using test_support::RunInChild;
 
 std::vector<std::string> AllLines(LineKeyboard& keyboard) {
   std::vector<std::string> lines;

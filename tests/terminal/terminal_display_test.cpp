@@ -11,11 +11,13 @@
 #include "console/screen.h"
 #include "posix/pending_signal.h"
 #include "posix/signal_policy.h"
-#include "tests/terminal/pseudo_terminal.h"
+#include "tests/support/pseudo_terminal.h"
 #include "tests/terminal/virtual_terminal.h"
 
 namespace lbcv {
 namespace {
+
+using test_support::PseudoTerminal;
 
 // The signal a terminal sends when its size changes, through the program's handler.
 void ResizeSignal() {

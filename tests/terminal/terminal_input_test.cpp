@@ -10,10 +10,12 @@
 #include <chrono>
 #include <string>
 
-#include "tests/terminal/pseudo_terminal.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace lbcv {
 namespace {
+
+using test_support::PseudoTerminal;
 
 using std::chrono::milliseconds;
 

@@ -13,10 +13,12 @@
 
 #include "terminal/key_decoder.h"
 #include "tests/support/console_fakes.h"
-#include "tests/terminal/pseudo_terminal.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace lbcv {
 namespace {
+
+using test_support::PseudoTerminal;
 
 void Ignore(int) {}
 

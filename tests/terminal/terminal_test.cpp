@@ -12,10 +12,17 @@
 #include <optional>
 #include <string>
 
-#include "tests/terminal/pseudo_terminal.h"
+#include "tests/support/child_process.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace lbcv {
 namespace {
+
+using test_support::ChildFailure;
+using test_support::ModesOf;
+using test_support::PseudoTerminal;
+using test_support::RunInChild;
+using test_support::SameModes;
 
 TEST(TerminalGuard, RawModeChangesOnlyWhatTheProgramNeedsAndIsUndoneExactly) {
   PseudoTerminal terminal(25, 80);

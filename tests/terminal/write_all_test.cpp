@@ -16,10 +16,15 @@
 #include <string>
 
 #include "posix/pending_signal.h"
-#include "tests/terminal/pseudo_terminal.h"
+#include "tests/support/child_process.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace lbcv {
 namespace {
+
+using test_support::ChildFailure;
+using test_support::PseudoTerminal;
+using test_support::RunInChild;
 
 volatile std::sig_atomic_t alarms = 0;
 

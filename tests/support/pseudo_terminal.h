@@ -1,26 +1,20 @@
-// Test helpers for the terminal layer: a pseudo-terminal whose slave side the
-// code under test uses as its terminal while the test reads what was written
-// to it and types at it from the master side, and a way to run a body in a
-// child process (for signals, stops and crashes that must not touch the test
-// runner itself).
+// A pseudo-terminal for the tests: its slave side is the terminal of the code
+// under test, while the test reads what was written to it and types at it from
+// the master side; and the terminal modes that matter, for comparing.
 #pragma once
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace lbcv {
+namespace lbcv::test_support {
 
 class PseudoTerminal {
  public:
@@ -113,29 +107,4 @@ inline termios ModesOf(int fd) {
   return modes;
 }
 
-// Runs the body in a child process (no core file) and returns its wait
-// status. The body returns 0 when its checks hold; it reports what failed on
-// standard error. `options` is passed to waitpid (WUNTRACED to see a stop).
-inline int RunInChild(const std::function<int()>& body, pid_t* childOut = nullptr,
-                      int options = 0) {
-  std::fflush(nullptr);
-  pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    _exit(body());
-  }
-  if (childOut != nullptr) *childOut = child;
-  int status = 0;
-  waitpid(child, &status, options);
-  return status;
-}
-
-// A failed check in a child: says what, and gives the child's exit status.
-inline int ChildFailure(const char* what) {
-  std::fprintf(stderr, "child check failed: %s\n", what);
-  return 1;
-}
-
-}  // namespace lbcv
+}  // namespace lbcv::test_support
