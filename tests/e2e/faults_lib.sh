@@ -469,6 +469,7 @@ expect_no_progress_line() {
     if [ "$run" = quiet ]; then
       start_in_tmux "$LBCV_RECORDS" "$1" --quiet "${@:2}"
     else
+      # shellcheck disable=SC2016 # expanded by the shell in tmux
       start_in_tmux bash -c 'exec "$0" "$@" 2>err.txt' "$LBCV_RECORDS" "$@"
     fi
     pid=$(program_pid)
