@@ -37,6 +37,20 @@ using test_support::SameModes;
   return ::testing::AssertionFailure() << "wait status " << status;
 }
 
+// A child's exit status: the signal was left at its default action.
+constexpr int kNotHandled = 77;
+
+void IgnoreSignal(int) {}
+
+// Whether the system lets any handler be set for the signal.
+bool SystemTakesAHandler(int signalNumber) {
+  return ExitedCleanly(RunInChild([&] {
+    struct sigaction action {};
+    action.sa_handler = IgnoreSignal;
+    return sigaction(signalNumber, &action, nullptr) == 0 ? 0 : 1;
+  }));
+}
+
 TEST(Signals, EndingSignalsAreOnlyRecordedTheFirstWinsAndWaitsAreInterrupted) {
   int status = RunInChild([] {
     InstallSignalHandlers(kLbcvSignals, {ReleaseTerminalForSignal, ReclaimTerminalForSignal});
@@ -98,9 +112,19 @@ TEST(Signals, EveryEndingSignalIsNotedInBothRows) {
     for (int signalNumber : endings) {
       const int status = RunInChild([&] {
         InstallSignalHandlers(row.policy);
+        struct sigaction installed {};
+        sigaction(signalNumber, nullptr, &installed);
+        if (installed.sa_handler == SIG_DFL) return kNotHandled;
         raise(signalNumber);
         return PendingSignal() == signalNumber && EndingSignalCount() == 1 ? 0 : 1;
       });
+      if (WIFEXITED(status) && WEXITSTATUS(status) == kNotHandled) {
+        // qemu-user keeps the last real-time signals for itself: no handler
+        // can be set for them there, ours or any other.
+        EXPECT_FALSE(SystemTakesAHandler(signalNumber))
+            << row.name << ": " << strsignal(signalNumber);
+        continue;
+      }
       EXPECT_TRUE(ExitedCleanly(status)) << row.name << ": " << strsignal(signalNumber);
     }
     const int status = RunInChild([&] {
