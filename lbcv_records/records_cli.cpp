@@ -13,6 +13,7 @@
 
 #include "console/grouped_number.h"
 #include "convert/record_layout.h"
+#include "lbcv_records/option_number.h"
 #include "lbcv_records/tape_arguments.h"
 #include "make/make_run.h"
 #include "posix/pending_signal.h"
@@ -61,7 +62,9 @@ constexpr std::string_view kUsage =
     "          terminal, one line there shows the progress\n"
     "  tape    write the record files RECORDS, one data set each, onto a tape\n"
     "          image IMAGE (AWSTAPE, or HET when its name ends in .het) or a\n"
-    "          tape drive, labelled and in EBCDIC as a mainframe reads them\n"
+    "          tape drive, labelled and in EBCDIC as a mainframe reads them;\n"
+    "          while standard error is a terminal, one line there shows the\n"
+    "          progress\n"
     "  tape-list  list the volume and its data sets: name, record format and\n"
     "          length, block size, records, blocks, creation date, code\n"
     "  tape-get   write data set N (1 by default) of IMAGE back as a record file\n"
@@ -95,6 +98,7 @@ constexpr std::string_view kUsage =
     "  --date YYYY-MM-DD        the creation date (SOURCE_DATE_EPOCH, else today)\n"
     "  --compress zlib|bzip2|none  HET's compression (default zlib)\n"
     "  --chunk-size N           4,096 to 65,535 bytes an image chunk (65,535)\n"
+    "  --quiet                  no progress line\n"
     "  --verbose                a line for each data set on standard error\n"
     "\n"
     "  --help      display this help and exit\n"
@@ -122,27 +126,6 @@ struct Options {
   std::optional<std::int64_t> count;
   make::MakeOptions make;
 };
-
-// A whole number written in decimal digits only, within [low, high].
-std::int64_t ParseNumber(std::string_view option, std::string_view text, std::int64_t low,
-                         std::int64_t high) {
-  const std::string range = std::to_string(low) + " to " + std::to_string(high);
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-    throw UsageError(std::string(option) + " wants a whole number from " + range + ", not '" +
-                     std::string(text) + "'");
-  }
-  std::int64_t value = 0;
-  for (const char digit : text) {
-    if (value > (high - (digit - '0')) / 10) {
-      throw UsageError(std::string(option) + " must be " + range + ", not " + std::string(text));
-    }
-    value = value * 10 + (digit - '0');
-  }
-  if (value < low) {
-    throw UsageError(std::string(option) + " must be " + range + ", not " + std::string(text));
-  }
-  return value;
-}
 
 // The options that take a value, and those that are flags, of each command.
 bool TakesValue(Command command, std::string_view name) {
@@ -224,12 +207,12 @@ Options ParseArguments(std::span<const std::string_view> args) {
                          std::to_string(record_layout::kLongestMaxLineLength) + ", not '" +
                          std::string(*value) + "'");
       } else {
-        options.length = ParseNumber(name, *value, 0, record_layout::kLongestMaxLineLength);
+        options.length = ParseOptionNumber(name, *value, 0, record_layout::kLongestMaxLineLength);
       }
     } else if (name == "--from") {
-      options.from = ParseNumber(name, *value, 1, kMost);
+      options.from = ParseOptionNumber(name, *value, 1, kMost);
     } else {
-      options.count = ParseNumber(name, *value, 0, kMost);
+      options.count = ParseOptionNumber(name, *value, 0, kMost);
     }
   }
   if (make) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lbcv_records/option_number.h"
 #include "tape/aws_chunks.h"
 #include "tape/data_set_name.h"
 
@@ -17,26 +18,6 @@ namespace lbcv::records {
 namespace {
 
 using tape::TapeOptions;
-
-std::int64_t Number(std::string_view option, std::string_view text, std::int64_t low,
-                    std::int64_t high) {
-  const std::string range = std::to_string(low) + " to " + std::to_string(high);
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-    throw UsageError(std::string(option) + " wants a whole number from " + range + ", not '" +
-                     std::string(text) + "'");
-  }
-  std::int64_t value = 0;
-  for (const char digit : text) {
-    if (value > (high - (digit - '0')) / 10) {
-      throw UsageError(std::string(option) + " must be " + range + ", not " + std::string(text));
-    }
-    value = value * 10 + (digit - '0');
-  }
-  if (value < low) {
-    throw UsageError(std::string(option) + " must be " + range + ", not " + std::string(text));
-  }
-  return value;
-}
 
 void Check(std::string_view option, std::string_view value,
            const std::optional<std::string>& problem) {
@@ -66,9 +47,9 @@ TapeOptions ParseTapeArguments(std::span<const std::string_view> args) {
       name = arg.substr(0, equals);
       value = arg.substr(equals + 1);
     }
-    if (name == "--verbose") {
-      if (value) throw UsageError("option --verbose takes no value");
-      options.verbose = true;
+    if (name == "--verbose" || name == "--quiet") {
+      if (value) throw UsageError("option " + std::string(name) + " takes no value");
+      (name == "--verbose" ? options.verbose : options.quiet) = true;
       continue;
     }
     static constexpr std::string_view kValued[] = {
@@ -89,9 +70,10 @@ TapeOptions ParseTapeArguments(std::span<const std::string_view> args) {
       options.output = text;
     } else if (name == "--records-per-block") {
       options.recordsPerBlock =
-          Number(name, text, 1, static_cast<std::int64_t>(tape::kLargestBlock));
+          ParseOptionNumber(name, text, 1, static_cast<std::int64_t>(tape::kLargestBlock));
     } else if (name == "--block-size") {
-      options.blockSize = Number(name, text, 1, static_cast<std::int64_t>(tape::kLargestBlock));
+      options.blockSize =
+          ParseOptionNumber(name, text, 1, static_cast<std::int64_t>(tape::kLargestBlock));
     } else if (name == "--labels") {
       if (text == "ibm") {
         options.labels = tape::LabelChoice::kIbm;
@@ -138,8 +120,8 @@ TapeOptions ParseTapeArguments(std::span<const std::string_view> args) {
       }
     } else {
       options.chunkSize = static_cast<std::size_t>(
-          Number(name, text, static_cast<std::int64_t>(tape::kSmallestChunk),
-                 static_cast<std::int64_t>(tape::kLargestChunk)));
+          ParseOptionNumber(name, text, static_cast<std::int64_t>(tape::kSmallestChunk),
+                            static_cast<std::int64_t>(tape::kLargestChunk)));
     }
   }
   if (options.output.empty()) throw UsageError("tape wants -o IMAGE");
@@ -174,7 +156,7 @@ TapeGetArguments ParseTapeGetArguments(std::span<const std::string_view> args) {
       } else {
         value = arg.substr(std::string_view("--data-set=").size());
       }
-      parsed.dataSet = Number("--data-set", value, 1, 9999);
+      parsed.dataSet = ParseOptionNumber("--data-set", value, 1, 9999);
     } else if (!optionsEnded && arg.size() >= 2 && arg[0] == '-') {
       throw UsageError("unknown option '" + std::string(arg) + "' for tape-get");
     } else {

@@ -3,19 +3,13 @@
 
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "lbcv_records/usage_error.h"
 #include "tape_commands/tape_options.h"
 
 namespace lbcv::records {
-
-// A wrong command line; what() says what is wrong.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // The arguments after "tape"; throws UsageError.
 tape::TapeOptions ParseTapeArguments(std::span<const std::string_view> args);

@@ -34,6 +34,7 @@
 #include "posix/pending_signal.h"
 #include "posix/process_signals.h"
 #include "posix/signal_policy.h"
+#include "records/error_stream_progress.h"
 #include "records/exit_status.h"
 
 namespace lbcv::make {
@@ -112,19 +113,6 @@ class CountedReads final : public SystemCalls {
   SystemCalls& system_;
 };
 
-// The progress line goes to the error stream, among the messages.
-class ErrorStreamOutput final : public ProgressOutput {
- public:
-  explicit ErrorStreamOutput(std::ostream& err) : err_(err) {}
-  void Write(std::string_view text) override {
-    err_.write(text.data(), static_cast<std::streamsize>(text.size()));
-    err_.flush();
-  }
-
- private:
-  std::ostream& err_;
-};
-
 // The place of an input line (from 1): "line 1,234 (label 155)".
 std::string LinePlace(std::int64_t line, std::int64_t label) {
   return "line " + Grouped(line) + " (label " + Grouped(label) + ")";
@@ -160,7 +148,7 @@ class MakeRun final : private BlockReadPacing {
         state_(console_, channels_),
         inputName_(options.input == "-" ? "standard input" : options.input),
         outputName_(options.output == "-" ? "standard output" : options.output),
-        progressOutput_(err) {}
+        progress_(err, system_, clock_, options.quiet) {}
 
   Ending Run();
 
@@ -208,16 +196,12 @@ class MakeRun final : private BlockReadPacing {
   struct stat input_ {};      // the input as named, for the same-file message
   int inputDescriptor_ = -1;  // what channel 1 reads: the input, or its copy
   bool copyNeeded_ = false;
-  ErrorStreamOutput progressOutput_;
-  std::optional<ProgressLine> progress_;  // drawn only while standard error is a terminal
+  records::ErrorStreamProgress progress_;
   bool countLabels_ = false;
 };
 
 Ending MakeRun::Run() {
-  if (!options_.quiet && system_.IsTerminal(STDERR_FILENO)) {
-    progress_.emplace(clock_, progressOutput_);
-    channels_.PaceReadsBy(this);
-  }
+  if (progress_) channels_.PaceReadsBy(this);
   std::optional<Problem> problem;
   int error = 0;  // the errno that ended the run, 0 for none
   try {

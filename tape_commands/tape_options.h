@@ -30,6 +30,7 @@ struct TapeOptions {
   std::optional<Compression> compress;  // HET only; none: zlib
   std::size_t chunkSize = 65535;
   bool verbose = false;
+  bool quiet = false;  // no progress line
 
   DataCode Code() const {
     return code.value_or(labels == LabelChoice::kIbm ? DataCode::kEbcdic : DataCode::kAscii);

@@ -67,51 +67,46 @@ std::string Heading(const VolumeInfo& volume) {
          "  #  Data set           RECFM  LRECL  BLKSIZE    Records   Blocks  Created     Code\n";
 }
 
-// Opens the image; -errno when it cannot be.
-int OpenImage(const std::string& image, SystemCalls& system) {
-  return system.Open(image.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
+// Opens `image` and hands `visit` a walk of its volume from the start; what
+// went wrong, naming the image, when it cannot be opened or read to the end
+// that `visit` wants.
+template <typename Visit>
+std::optional<std::string> WalkImage(const std::string& image, SystemCalls& system, Visit&& visit) {
+  const int descriptor = system.Open(image.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
+  if (descriptor < 0) return image + ": " + std::strerror(-descriptor);
+  FileDescriptor file(system, descriptor);
+  DescriptorSource source(system, descriptor);
+  ImageReader reader(source);
+  try {
+    VolumeWalk walk(reader);
+    visit(walk);
+  } catch (const ImageDamage& damage) {
+    return image + ": " + damage.what();
+  } catch (const ImageReadError& error) {
+    return image + ": read error: " + std::strerror(error.error);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 int RunTapeList(const std::string& image, SystemCalls& system, std::ostream& out,
                 std::ostream& err) {
-  const int descriptor = OpenImage(image, system);
-  if (descriptor < 0) {
-    err << kProgram << ": " << image << ": " << std::strerror(-descriptor) << "\n";
-    return kStatusFaulty;
-  }
-  FileDescriptor file(system, descriptor);
-  DescriptorSource source(system, descriptor);
-  ImageReader reader(source);
-  try {
-    VolumeWalk walk(reader);
+  const std::optional<std::string> problem = WalkImage(image, system, [&](VolumeWalk& walk) {
     out << Heading(walk.Volume());
     while (const std::optional<DataSetInfo> info = walk.NextDataSet([](std::string_view) {})) {
       out << Row(*info);
     }
-  } catch (const ImageDamage& damage) {
-    out.flush();
-    err << kProgram << ": " << image << ": " << damage.what() << "\n";
-    return kStatusFaulty;
-  } catch (const ImageReadError& error) {
-    out.flush();
-    err << kProgram << ": " << image << ": read error: " << std::strerror(error.error) << "\n";
-    return kStatusFaulty;
-  }
-  return kStatusOk;
+  });
+  if (!problem) return kStatusOk;
+  // What was listed stands before the problem.
+  out.flush();
+  err << kProgram << ": " << *problem << "\n";
+  return kStatusFaulty;
 }
 
 int RunTapeGet(const std::string& image, std::int64_t number, const std::string& output,
                SystemCalls& system, std::ostream& err) {
-  const int descriptor = OpenImage(image, system);
-  if (descriptor < 0) {
-    err << kProgram << ": " << image << ": " << std::strerror(-descriptor) << "\n";
-    return kStatusFaulty;
-  }
-  FileDescriptor file(system, descriptor);
-  DescriptorSource source(system, descriptor);
-  ImageReader reader(source);
   const bool toStandardOutput = output == "-";
   const std::string outputName = toStandardOutput ? "standard output" : output;
   // A named output is written beside its name and renamed when whole, as tape writes its image.
@@ -152,17 +147,14 @@ int RunTapeGet(const std::string& image, std::int64_t number, const std::string&
     return status;
   };
   std::int64_t count = 0;
-  try {
-    VolumeWalk walk(reader);
-    while (walk.NextDataSet([&](std::string_view block) {
-      if (walk.Reading() == number) write(block);
-    })) {
-      if (++count == number) break;
-    }
-  } catch (const ImageDamage& damage) {
-    return fail(kStatusFaulty, image + ": " + damage.what());
-  } catch (const ImageReadError& error) {
-    return fail(kStatusFaulty, image + ": read error: " + std::strerror(error.error));
+  if (const std::optional<std::string> problem = WalkImage(image, system, [&](VolumeWalk& walk) {
+        while (walk.NextDataSet([&](std::string_view block) {
+          if (walk.Reading() == number) write(block);
+        })) {
+          if (++count == number) break;
+        }
+      })) {
+    return fail(kStatusFaulty, *problem);
   }
   if (count < number) {
     return fail(kStatusFaulty, image + ": no data set " + std::to_string(number) +

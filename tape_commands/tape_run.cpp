@@ -19,9 +19,11 @@
 #include <thread>
 #include <vector>
 
+#include "console/clock.h"
 #include "console/ending.h"
 #include "console/grouped_number.h"
 #include "posix/pending_signal.h"
+#include "records/error_stream_progress.h"
 #include "records/exit_status.h"
 #include "records/record_scan.h"
 #include "tape/aws_chunks.h"
@@ -52,7 +54,10 @@ struct Problem {
 class TapeRun {
  public:
   TapeRun(const TapeOptions& options, SystemCalls& system, std::ostream& err)
-      : options_(options), system_(system), err_(err) {}
+      : options_(options),
+        system_(system),
+        err_(err),
+        progress_(err, system, clock_, options.quiet) {}
 
   Ending Run();
 
@@ -64,7 +69,13 @@ class TapeRun {
   void Label(const std::string& text);
   void EndBlock();
   void Remove();
-  void Tell(std::string_view text) { err_ << kProgram << ": " << text << "\n"; }
+  void Tell(std::string_view text) {
+    // A message starts a clean line; the progress line is drawn again below it.
+    if (progress_) progress_->Clear();
+    err_ << kProgram << ": " << text << "\n";
+  }
+  std::int64_t TotalBytes();
+  void ShowProgress();
 
   const TapeOptions& options_;
   SystemCalls& system_;
@@ -78,6 +89,11 @@ class TapeRun {
   std::vector<char> block_;  // the block being filled, of the block length
   std::size_t filled_ = 0;
   std::int64_t blocks_ = 0;
+  SteadyClock clock_;
+  records::ErrorStreamProgress progress_;
+  std::int64_t totalBytes_ = -1;  // of all the record files; -1 when one has no size
+  std::int64_t bytesRead_ = 0;    // of records, in all the files so far
+  std::int64_t recordsRead_ = 0;
 };
 
 Ending TapeRun::Run() {
@@ -93,6 +109,8 @@ Ending TapeRun::Run() {
                       options_.output + ": write error: " + std::strerror(error.error)};
   } catch (const SignalEnding&) {
   }
+  // Every ending starts its messages, or the shell its prompt, on a clean line.
+  if (progress_) progress_->Clear();
   output_.reset();
   if (problem || PendingSignal() != 0) {
     file_.Close();
@@ -114,6 +132,10 @@ void TapeRun::Write() {
   }
   created_ = LabelDate(options_.date ? *options_.date : Today());
   OpenOutput();
+  if (progress_) {
+    totalBytes_ = TotalBytes();
+    progress_->Start("");
+  }
   if (options_.labels != LabelChoice::kNone) {
     Label(VolumeLabel(standard_, {options_.volume, options_.owner}));
   }
@@ -274,6 +296,9 @@ void TapeRun::WriteDataSet(std::size_t index) {
         }
         filled_ += bytes.size();
         ++records;
+        bytesRead_ += static_cast<std::int64_t>(record.size());
+        ++recordsRead_;
+        ShowProgress();
         if (records % recordsPerBlock == 0) EndBlock();
       });
   if (status != kStatusOk) {
@@ -297,6 +322,22 @@ void TapeRun::WriteDataSet(std::size_t index) {
          (options_.Code() == DataCode::kEbcdic ? ", EBCDIC" : ", ASCII") +
          (lineEnds ? ", the CR LF after each record taken off" : ""));
   }
+}
+
+// The share is of the record files' sizes as they are when the run begins.
+std::int64_t TapeRun::TotalBytes() {
+  std::int64_t total = 0;
+  for (const std::string& input : options_.inputs) {
+    struct stat info {};
+    if (system_.Stat(input.c_str(), info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    total += info.st_size;
+  }
+  return total;
+}
+
+void TapeRun::ShowProgress() {
+  if (!progress_) return;
+  progress_->Update({bytesRead_, totalBytes_, recordsRead_, "record"});
 }
 
 void TapeRun::Remove() {

@@ -22,6 +22,46 @@ namespace {
 constexpr int kBzip2BlockSize = 1;
 #endif
 
+// Decompresses `data` into all of `out`; the length it came to, or none when
+// `data` is not what the method makes, or is more than `out` holds.
+std::optional<std::size_t> DecompressInto(std::string_view data, Compression compression,
+                                          std::string& out) {
+  // Unused in a build with neither library.
+  static_cast<void>(data);
+  static_cast<void>(out);
+  switch (compression) {
+    case Compression::kNone:
+      break;
+    case Compression::kZlib: {
+#ifdef LBCV_HAVE_ZLIB
+      auto length = static_cast<uLongf>(out.size());
+      if (uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
+                     reinterpret_cast<const Bytef*>(data.data()),
+                     static_cast<uLong>(data.size())) != Z_OK) {
+        return std::nullopt;
+      }
+      return length;
+#else
+      break;
+#endif
+    }
+    case Compression::kBzip2: {
+#ifdef LBCV_HAVE_BZIP2
+      auto length = static_cast<unsigned int>(out.size());
+      std::string input(data);
+      if (BZ2_bzBuffToBuffDecompress(out.data(), &length, input.data(),
+                                     static_cast<unsigned int>(input.size()), 0, 0) != BZ_OK) {
+        return std::nullopt;
+      }
+      return length;
+#else
+      break;
+#endif
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool CompressionAvailable(Compression compression) {
@@ -134,40 +174,12 @@ std::optional<std::string> CompressBlock(std::string_view block, Compression com
 
 std::optional<std::string> DecompressBlock(std::string_view data, Compression compression,
                                            std::size_t limit) {
+  if (compression == Compression::kNone) return std::string(data);
   std::string out(limit, '\0');
-  switch (compression) {
-    case Compression::kNone:
-      return std::string(data);
-    case Compression::kZlib: {
-#ifdef LBCV_HAVE_ZLIB
-      uLongf length = static_cast<uLongf>(limit);
-      if (uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
-                     reinterpret_cast<const Bytef*>(data.data()),
-                     static_cast<uLong>(data.size())) != Z_OK) {
-        return std::nullopt;
-      }
-      out.resize(length);
-      return out;
-#else
-      return std::nullopt;
-#endif
-    }
-    case Compression::kBzip2: {
-#ifdef LBCV_HAVE_BZIP2
-      auto length = static_cast<unsigned int>(limit);
-      std::string input(data);
-      if (BZ2_bzBuffToBuffDecompress(out.data(), &length, input.data(),
-                                     static_cast<unsigned int>(input.size()), 0, 0) != BZ_OK) {
-        return std::nullopt;
-      }
-      out.resize(length);
-      return out;
-#else
-      return std::nullopt;
-#endif
-    }
-  }
-  return std::nullopt;
+  const std::optional<std::size_t> length = DecompressInto(data, compression, out);
+  if (!length) return std::nullopt;
+  out.resize(*length);
+  return out;
 }
 
 }  // namespace lbcv::tape

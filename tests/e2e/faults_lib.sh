@@ -425,3 +425,64 @@ expect_cursor_at_line_start() {
   position=$(cursor_position)
   expect_eq 1 "${position#* }" "${1:-the cursor} at column 1 (row ${position% *})"
 }
+
+# progress_line_of NOUN: the pattern of lbcv-records' progress line that counts NOUNs.
+progress_line_of() {
+  echo "^[0-9,]+ bytes read \\([0-9]+%\\), [0-9,]+ $1s?, [0-9]+ s, [0-9.]+ [kMG]?B/s\$"
+}
+
+# progress_line PATTERN: row 1, once it matches; fails if another row has text.
+progress_line() {
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  until [[ $(screen_row 1) =~ $1 ]]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no progress line on row 1, but [$(screen_row 1)]"
+    sleep 0.05
+  done
+  expect_eq "" "$(capture | sed 1d | tr -d ' \n')" "nothing below the progress line"
+  screen_row 1
+}
+
+# expect_progress_redrawn PATTERN: waits for a progress line on row 1, then for
+# it to be drawn again with new figures, the run still going.
+expect_progress_redrawn() {
+  local first deadline
+  first=$(progress_line "$1")
+  deadline=$((SECONDS + E2E_TIMEOUT))
+  while [ "$(screen_row 1)" = "$first" ]; do
+    e2e_ended && fail "the run ended before the progress line was redrawn"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the progress line stayed [$first]"
+    sleep 0.05
+  done
+  [[ $(screen_row 1) =~ $1 ]] || fail "the line redrawn is [$(screen_row 1)]"
+}
+
+# expect_no_progress_line OUTPUT COMMAND ARGUMENT...: lbcv-records COMMAND
+# --quiet ARGUMENT..., then the same without --quiet but standard error in a
+# file; each is watched for a second once OUTPUT (a file name pattern) has
+# more than 1 kB, then ended by SIGTERM: neither draws a progress line.
+expect_no_progress_line() {
+  local output=$1 run pid deadline
+  shift
+  for run in quiet file; do
+    # shellcheck disable=SC2086 # OUTPUT is a pattern
+    rm -f err.txt $output
+    if [ "$run" = quiet ]; then
+      start_in_tmux "$LBCV_RECORDS" "$1" --quiet "${@:2}"
+    else
+      # shellcheck disable=SC2016 # expanded by the shell in tmux
+      start_in_tmux bash -c 'exec "$0" "$@" 2>err.txt' "$LBCV_RECORDS" "$@"
+    fi
+    pid=$(program_pid)
+    deadline=$((SECONDS + E2E_TIMEOUT))
+    until [ -n "$(find . -maxdepth 1 -name "$output" -size +1k)" ]; do
+      [ "$SECONDS" -lt "$deadline" ] || fail "$run: nothing written to $output"
+      sleep 0.05
+    done
+    expect_waiting 1 "$run: the run"
+    expect_eq "" "$(capture | tr -d ' \n')" "$run: no progress line on the terminal"
+    kill -TERM "$pid"
+    wait_for_exit
+    expect_eq 143 "$E2E_EXIT_STATUS" "$run: exit status"
+    if [ "$run" = file ]; then expect_eq "" "$(cat err.txt)" "no progress line in a file"; fi
+  done
+}

@@ -74,6 +74,7 @@ cases=(
   "lbcv-records tape --la|--labels"
   "lbcv-records tape --labels |ansi,ibm,none"
   "lbcv-records tape --compress b|bzip2"
+  "lbcv-records tape --q|--quiet"
   "lbcv-records tape --volume |"
   "lbcv-records tape-get --|--data-set"
 )

@@ -32,30 +32,12 @@ expect_terminal_restored
 
 # A run of some seconds: 10,000 labels, a hole of NULs, 50,000 labels more.
 prepare_held_conversions
-line_of_progress='^[0-9,]+ bytes read \([0-9]+%\), [0-9,]+ labels?, [0-9]+ s, [0-9.]+ [kMG]?B/s$'
-
-# progress_line: row 1, once it is a progress line; fails if another row has text.
-progress_line() {
-  local deadline=$((SECONDS + E2E_TIMEOUT)) row
-  until [[ $(screen_row 1) =~ $line_of_progress ]]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "no progress line on row 1, but [$(screen_row 1)]"
-    sleep 0.05
-  done
-  expect_eq "" "$(capture | sed 1d | tr -d ' \n')" "nothing below the progress line"
-  screen_row 1
-}
+line_of_progress=$(progress_line_of label)
 
 # To the end: the line is redrawn with new figures, then cleared, the cursor at column 1.
 rm -f out.dat
 start_in_tmux "$records" make --length 30 big.prn out.dat
-first=$(progress_line)
-deadline=$((SECONDS + E2E_TIMEOUT))
-while [ "$(screen_row 1)" = "$first" ]; do
-  e2e_ended && fail "the run ended before the progress line was redrawn"
-  [ "$SECONDS" -lt "$deadline" ] || fail "the progress line stayed [$first]"
-  sleep 0.05
-done
-[[ $(screen_row 1) =~ $line_of_progress ]] || fail "the line redrawn is [$(screen_row 1)]"
+expect_progress_redrawn "$line_of_progress"
 wait_for_exit 60
 expect_eq 0 "$E2E_EXIT_STATUS" "the long run: exit status"
 expect_eq "" "$(capture | tr -d ' \n')" "the progress line cleared at the end"
@@ -65,7 +47,7 @@ cmp -s out.dat reference.dat || fail "the long run: the records differ from lbcv
 # Ended by SIGTERM while the line shows: cleared, whole records, the signal's status.
 rm -f out.dat
 start_in_tmux "$records" make --length 30 big.prn out.dat
-progress_line >/dev/null
+progress_line "$line_of_progress" >/dev/null
 kill -TERM "$(program_pid)"
 wait_for_exit
 expect_eq 143 "$E2E_EXIT_STATUS" "SIGTERM: exit status"
@@ -75,24 +57,5 @@ expect_record_prefix out.dat reference.dat "$(record_length 30)"
 expect_terminal_restored
 
 # --quiet: a second of the run and no line; nor with standard error in a file.
-for run in quiet file; do
-  rm -f out.dat err.txt
-  if [ "$run" = quiet ]; then
-    start_in_tmux "$records" make --quiet --length 30 big.prn out.dat
-  else
-    start_in_tmux bash -c 'exec "$0" make --length 30 big.prn out.dat 2>err.txt' "$records"
-  fi
-  pid=$(program_pid)
-  deadline=$((SECONDS + E2E_TIMEOUT))
-  until [ -s out.dat ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "$run: no records written"
-    sleep 0.05
-  done
-  expect_waiting 1 "$run: the run"
-  expect_eq "" "$(capture | tr -d ' \n')" "$run: no progress line on the terminal"
-  kill -TERM "$pid"
-  wait_for_exit
-  expect_eq 143 "$E2E_EXIT_STATUS" "$run: exit status"
-  if [ "$run" = file ]; then expect_eq "" "$(cat err.txt)" "no progress line in a file"; fi
-done
+expect_no_progress_line out.dat make --length 30 big.prn out.dat
 echo "PASS"

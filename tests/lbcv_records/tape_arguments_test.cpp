@@ -43,6 +43,7 @@ TEST(TapeArguments, TakesEveryOption) {
                                            "bzip2",
                                            "--chunk-size",
                                            "4096",
+                                           "--quiet",
                                            "-o",
                                            "x.het",
                                            "a.dat",
@@ -57,6 +58,8 @@ TEST(TapeArguments, TakesEveryOption) {
   EXPECT_EQ(options.date, (tape::CalendarDate{2024, 2, 29}));
   EXPECT_EQ(options.compress, tape::Compression::kBzip2);
   EXPECT_EQ(options.chunkSize, 4096U);
+  EXPECT_TRUE(options.quiet);
+  EXPECT_FALSE(options.verbose);
   EXPECT_EQ(options.output, "x.het");
   EXPECT_EQ(options.inputs, (std::vector<std::string>{"a.dat", "-b.dat"}));
   // The code follows the labels when it is not given.
@@ -88,6 +91,7 @@ TEST(TapeArguments, Refusals) {
        "--date wants a day from 1900-01-01 to 2899-12-31 as YYYY-MM-DD, not '2026-02-29'"},
       {{"-o", "x.aws", "--length", "30", "a"}, "unknown option '--length' for tape"},
       {{"-o", "x.aws", "a", "--owner"}, "option --owner wants a value"},
+      {{"-o", "x.aws", "--quiet=yes", "a"}, "option --quiet takes no value"},
   };
   for (const auto& c : cases) EXPECT_EQ(Refusal(c.args), c.message) << c.message;
 }

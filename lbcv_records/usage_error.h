@@ -1,0 +1,14 @@
+// A wrong command line, of any of lbcv-records' commands.
+#pragma once
+
+#include <stdexcept>
+
+namespace lbcv::records {
+
+// what() says what is wrong.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace lbcv::records
