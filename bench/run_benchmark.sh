@@ -18,7 +18,8 @@
 #   F  lbcv-records make --length 40: A's conversion as a filter, records to standard output
 #   G  lbcv-records tape of the expected record file: an AWS image, IBM labels, EBCDIC
 #   H  lbcv-records tape of it to a HET image with zlib
-#   I  hetupd -z of G's image (Hercules' own compression of it), when hetupd is installed
+#   I  hetupd -z of G's image (Hercules' own compression of it), when hetupd is installed;
+#      in the first run only, as it takes some 30 times as long as H
 # Every output of lbcv and make is compared byte for byte with the expected file; a difference
 # fails the run. It prints the median times, the throughput, the ratio to the copy, lbcv's peak
 # memory for 10,000 and N labels and the time to its first drawing, and checks the speed targets
@@ -161,7 +162,7 @@ check_G() {
   "$records" tape-get "$work/big.aws" "$work/back.dat" || fail "tape-get of the AWS image failed"
   cmp -s "$work/big.expected" "$work/back.dat" || fail "the AWS image does not give the records back"
   rm -f "$work/back.dat"
-  if ((hetupd)); then cp "$work/big.aws" "$work/hetupd-in.aws"; fi
+  if ((hetupd && run == 1)); then cp "$work/big.aws" "$work/hetupd-in.aws"; fi
   rm -f "$work/big.aws"
 }
 run_H() {
@@ -191,6 +192,7 @@ declare -A times
 echo "== timing $runs runs of each command, interleaved"
 for ((run = 1; run <= runs; run++)); do
   for command in A B C D E F G H I; do
+    if [[ $command == I ]] && ((run > 1)); then continue; fi
     now_us
     started=$now
     "run_$command"
