@@ -13,6 +13,7 @@
 #include "console/grouped_number.h"
 #include "records/exit_status.h"
 #include "tape/label_date.h"
+#include "tape_commands/name_beside.h"
 #include "tape_commands/volume_walk.h"
 #include "tape_image/image_reader.h"
 
@@ -110,8 +111,7 @@ int RunTapeGet(const std::string& image, std::int64_t number, const std::string&
   const bool toStandardOutput = output == "-";
   const std::string outputName = toStandardOutput ? "standard output" : output;
   // A named output is written beside its name and renamed when whole, as tape writes its image.
-  const std::string temporary =
-      toStandardOutput ? std::string() : output + ".part-" + std::to_string(::getpid());
+  const std::string temporary = toStandardOutput ? std::string() : NameBeside(output);
   FileDescriptor owned;  // the output file; standard output is not closed here
   int target = -1;
   int writeError = 0;

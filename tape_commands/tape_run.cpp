@@ -30,6 +30,7 @@
 #include "tape/code_page_037.h"
 #include "tape/data_set_name.h"
 #include "tape/standard_labels.h"
+#include "tape_commands/name_beside.h"
 #include "tape_image/image_writer.h"
 #include "tape_image/tape_drive.h"
 
@@ -202,7 +203,7 @@ void TapeRun::OpenOutput() {
       return;
     }
   } else {
-    temporary_ = name + ".part-" + std::to_string(::getpid());
+    temporary_ = NameBeside(name);
     const int descriptor =
         system_.Open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
     if (descriptor < 0) {
