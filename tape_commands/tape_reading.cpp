@@ -5,15 +5,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
-#include "console/grouped_number.h"
 #include "records/exit_status.h"
-#include "tape/label_date.h"
+#include "tape/sha256.h"
 #include "tape_commands/name_beside.h"
+#include "tape_commands/transmittal_sheet.h"
 #include "tape_commands/volume_walk.h"
 #include "tape_image/image_reader.h"
 
@@ -27,45 +28,57 @@ namespace {
 
 constexpr std::string_view kProgram = "lbcv-records";
 
-std::string Padded(std::string text, std::size_t width, bool right) {
-  if (text.size() >= width) return text;
-  const std::string pad(width - text.size(), ' ');
-  return right ? pad + text : text + pad;
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-std::string Maybe(const std::optional<std::int64_t>& value) {
-  return value ? Grouped(*value) : "-";
-}
-
-std::string Row(const DataSetInfo& info) {
-  std::string format = info.recordFormat == ' ' ? "-" : std::string(1, info.recordFormat);
-  if (info.recordLength && info.blockSize && *info.blockSize > *info.recordLength) format += "B";
-  std::optional<std::int64_t> records;
-  if (info.recordLength && *info.recordLength > 0 && info.bytes % *info.recordLength == 0) {
-    records = info.bytes / *info.recordLength;
-  } else if (info.bytes == 0) {
-    records = 0;
+std::string CompressionName(Compression compression) {
+  switch (compression) {
+    case Compression::kZlib:
+      return "zlib";
+    case Compression::kBzip2:
+      return "bzip2";
+    case Compression::kNone:
+      break;
   }
-  const std::optional<CalendarDate> created = ParseLabelDate(info.created);
-  return Padded(std::to_string(info.number), 3, true) + "  " + Padded(info.name, 17, false) + "  " +
-         Padded(format, 5, false) + Padded(Maybe(info.recordLength), 7, true) +
-         Padded(Maybe(info.blockSize), 9, true) + Padded(Maybe(records), 11, true) +
-         Padded(Grouped(info.blocks), 9, true) + "  " +
-         Padded(created ? IsoDate(*created) : "-", 10, false) + "  " +
-         (info.code == DataCode::kEbcdic ? "EBCDIC" : "ASCII") + "\n";
+  return "none";
 }
 
-std::string Heading(const VolumeInfo& volume) {
-  std::string text;
-  if (!volume.standard) {
-    text = "Volume without labels\n";
-  } else {
-    text = "Volume " + volume.serial + (volume.owner.empty() ? "" : ", owner " + volume.owner) +
-           (volume.standard == LabelStandard::kIbm ? ", IBM standard labels (EBCDIC)\n"
-                                                   : ", ANSI labels (ASCII)\n");
+// The volume's part of the sheet, as far as the image has been read.
+void FillVolume(SheetVolume& sheet, const VolumeInfo& volume, const std::string& image) {
+  sheet.standard = volume.standard;
+  sheet.labelVersion = volume.labelVersion;
+  sheet.serial = volume.serial;
+  sheet.owner = volume.owner;
+  sheet.names = volume.standard ? NameKnown::kLabelIdentifier : NameKnown::kNone;
+  // An uncompressed HET image is an AWSTAPE image: only its name tells them apart.
+  sheet.imageFormat = EndsWith(image, ".het") || !volume.compressions.empty() ? "HET" : "AWSTAPE";
+  sheet.compression.clear();
+  for (const Compression compression : volume.compressions) {
+    sheet.compression += (sheet.compression.empty() ? "" : ", ") + CompressionName(compression);
   }
-  return text +
-         "  #  Data set           RECFM  LRECL  BLKSIZE    Records   Blocks  Created     Code\n";
+  if (sheet.compression.empty()) sheet.compression = "none";
+}
+
+SheetDataSet SheetRow(const DataSetInfo& info, const std::string& codePage, std::string sha256) {
+  SheetDataSet row;
+  row.sequence = info.number;
+  row.name = info.name;
+  row.recordFormat = info.recordFormat;
+  row.blocked = info.blocked;
+  row.recordLength = info.recordLength;
+  row.blockSize = info.blockSize;
+  if (info.bytes == 0) {
+    row.records = 0;
+  } else if (info.recordLength && *info.recordLength > 0 && info.bytes % *info.recordLength == 0) {
+    row.records = info.bytes / *info.recordLength;
+  }
+  row.blocks = info.blocks;
+  row.created = info.created;
+  row.expires = info.expires;
+  row.codePage = info.code == DataCode::kEbcdic ? codePage : "ASCII";
+  row.sha256 = std::move(sha256);
+  return row;
 }
 
 // Opens `image` and hands `visit` a walk of its volume from the start; what
@@ -91,16 +104,30 @@ std::optional<std::string> WalkImage(const std::string& image, SystemCalls& syst
 
 }  // namespace
 
-int RunTapeList(const std::string& image, SystemCalls& system, std::ostream& out,
-                std::ostream& err) {
+int RunTapeList(const std::string& image, SystemCalls& system, std::ostream& out, std::ostream& err,
+                const TapeListFormat& format) {
+  SheetVolume sheet;
+  sheet.codePage = format.codePage;
+  bool walked = false;
   const std::optional<std::string> problem = WalkImage(image, system, [&](VolumeWalk& walk) {
-    out << Heading(walk.Volume());
-    while (const std::optional<DataSetInfo> info = walk.NextDataSet([](std::string_view) {})) {
-      out << Row(*info);
+    walked = true;
+    FillVolume(sheet, walk.Volume(), image);
+    Sha256 digest;
+    while (const std::optional<DataSetInfo> info =
+               walk.NextDataSet([&](std::string_view block) { digest.Update(block); })) {
+      sheet.dataSets.push_back(SheetRow(*info, format.codePage, digest.HexDigest()));
+      FillVolume(sheet, walk.Volume(), image);
     }
   });
+  // The volume's page is the data's: on an IBM volume, or where a data set is in EBCDIC.
+  if (sheet.standard != LabelStandard::kIbm &&
+      std::none_of(sheet.dataSets.begin(), sheet.dataSets.end(),
+                   [&](const SheetDataSet& row) { return row.codePage != "ASCII"; })) {
+    sheet.codePage = "ASCII";
+  }
+  // The sheet of what was read stands before the problem.
+  if (walked) out << (format.json ? SheetJson(sheet) : SheetText(sheet, format.encoding));
   if (!problem) return kStatusOk;
-  // What was listed stands before the problem.
   out.flush();
   err << kProgram << ": " << *problem << "\n";
   return kStatusFaulty;

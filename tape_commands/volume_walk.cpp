@@ -27,6 +27,17 @@ std::optional<DataCode> CodeOfRecords(std::string_view block) {
   return std::nullopt;
 }
 
+// HDR1's expiration date as it stands, its leading blank kept: it is the century.
+std::string ExpirationDate(LabelStandard standard, std::string_view label1) {
+  for (const FieldPlace& place : LayoutOf(standard, LabelKind::kDataSet1)) {
+    if (place.field == LabelField::kExpirationDate) {
+      return std::string(label1.substr(static_cast<std::size_t>(place.column - 1),
+                                       static_cast<std::size_t>(place.width)));
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 VolumeWalk::VolumeWalk(ImageReader& reader) : reader_(reader) {
@@ -39,6 +50,11 @@ VolumeWalk::VolumeWalk(ImageReader& reader) : reader_(reader) {
   const auto layout = LayoutOf(label->standard, LabelKind::kVolume);
   volume_.serial = ReadField(label->text, layout, LabelField::kVolumeSerial).value_or("");
   volume_.owner = ReadField(label->text, layout, LabelField::kOwner).value_or("");
+  const std::string version =
+      ReadField(label->text, layout, LabelField::kStandardVersion).value_or("");
+  if (version.size() == 1 && version[0] >= '1' && version[0] <= '9') {
+    volume_.labelVersion = version[0] - '0';
+  }
 }
 
 void VolumeWalk::Damage(const std::string& what) const {
@@ -46,12 +62,19 @@ void VolumeWalk::Damage(const std::string& what) const {
 }
 
 std::optional<TapeEvent> VolumeWalk::Next() {
+  std::optional<TapeEvent> event;
   if (pending_) {
-    std::optional<TapeEvent> event = std::move(pending_);
+    event = std::move(pending_);
     pending_.reset();
-    return event;
+  } else {
+    event = reader_.Next();
   }
-  return reader_.Next();
+  if (event && event->compression != Compression::kNone &&
+      std::find(volume_.compressions.begin(), volume_.compressions.end(), event->compression) ==
+          volume_.compressions.end()) {
+    volume_.compressions.push_back(event->compression);
+  }
+  return event;
 }
 
 std::string VolumeWalk::LabelText(const std::string& block) const {
@@ -63,6 +86,8 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
   if (ended_) return std::nullopt;
   DataSetInfo info;
   info.number = number_ + 1;
+  // An empty data set has no records to tell: it is in the labels' code.
+  info.code = volume_.standard == LabelStandard::kIbm ? DataCode::kEbcdic : DataCode::kAscii;
   DataSetLabelFields fields;
   const bool labelled = volume_.standard.has_value();
   if (labelled) {
@@ -80,7 +105,10 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
       if (event->kind == TapeEvent::Kind::kTapeMark) break;
       any = true;
       const std::string text = LabelText(event->block);
-      if (text.starts_with("HDR1")) header1 = ReadDataSetLabel1(*volume_.standard, text, fields);
+      if (text.starts_with("HDR1")) {
+        header1 = ReadDataSetLabel1(*volume_.standard, text, fields);
+        if (header1) info.expires = ExpirationDate(*volume_.standard, text);
+      }
       if (text.starts_with("HDR2")) ReadDataSetLabel2(*volume_.standard, text, fields);
     }
     if (!any) {
@@ -93,6 +121,7 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
     info.recordFormat = fields.recordFormat;
     info.recordLength = fields.recordLength;
     info.blockSize = fields.blockLength;
+    info.blocked = fields.blocked;
   }
   bool data = false;
   std::string text;
@@ -110,11 +139,7 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
       break;
     }
     if (event->kind == TapeEvent::Kind::kTapeMark) break;
-    if (!data) {
-      info.code = CodeOfRecords(event->block)
-                      .value_or(volume_.standard == LabelStandard::kIbm ? DataCode::kEbcdic
-                                                                        : DataCode::kAscii);
-    }
+    if (!data) info.code = CodeOfRecords(event->block).value_or(info.code);
     data = true;
     text = std::move(event->block);
     if (info.code == DataCode::kEbcdic) FromEbcdicInPlace(std::span<char>(text));
@@ -141,6 +166,7 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
     ended_ = true;
     return std::nullopt;
   }
+  if (!labelled) info.blocked = info.recordLength && *info.blockSize > *info.recordLength;
   if (labelled) {
     DataSetLabelFields trailer;
     bool trailer1 = false;

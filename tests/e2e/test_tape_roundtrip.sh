@@ -49,7 +49,7 @@ for labels in ibm ansi none; do
             cmp -s got.dat "${set_files[$i]}" ||
               fail "data set $n is not ${set_files[$i]}: $labels $code $blocking $image $extra"
           done
-          count=$(grep -c '^ *[0-9]' list.txt)
+          count=$(sed -n 's/^Data sets  *\([0-9,]*\)$/\1/p' list.txt)
           [ "$count" = "${#set_files[@]}" ] || fail "tape-list lists $count data sets:"$'\n'"$(cat list.txt)"
           runs=$((runs + 1))
         done
@@ -63,13 +63,14 @@ done
 # The records of set 1, the blocks, the date and the code as tape-list tells them.
 SOURCE_DATE_EPOCH=951782400 "$records" tape --records-per-block 10 -o list.aws set1.dat
 "$records" tape-list list.aws >list.txt
-grep -Eq '^  1  SET1 +FB +[0-9,]+ +[0-9,]+ +300 +30  2000-02-29  EBCDIC$' list.txt ||
+grep -Eq '^1  FB +[0-9,]+ +[0-9,]+ +300 +30  2000-02-29  - +IBM-037$' list.txt ||
   fail "tape-list: $(cat list.txt)"
+grep -qx '1  SET1' list.txt || fail "tape-list: $(cat list.txt)"
 
 # Without labels the record length is the one that fits the first block's records.
 "$records" tape --labels none --records-per-block 10 -o plain.aws set1.dat
 "$records" tape-list plain.aws >plain.txt
-grep -Eq '^  1 +FB +[0-9,]+ +[0-9,]+ +300 +30  - +ASCII$' plain.txt || fail "tape-list: $(cat plain.txt)"
+grep -Eq '^1 +FB +[0-9,]+ +[0-9,]+ +300 +30  - +- +ASCII$' plain.txt || fail "tape-list: $(cat plain.txt)"
 
 # Damage: a cut image, a wrong previous length, EOF1's count against the blocks.
 head -c 5000 list.aws >cut.aws
@@ -103,7 +104,9 @@ grep -qF "EOF1 of data set 1 counts 31 blocks, the data set has 30" count.err ||
 if command -v hetinit >/dev/null; then
   hetinit -d init.aws VOL007 OWNER1 >/dev/null 2>&1 || true
   "$records" tape-list init.aws >init.txt || fail "tape-list of hetinit's volume: $(cat init.txt)"
-  grep -qF "Volume VOL007, owner OWNER1, IBM standard labels (EBCDIC)" init.txt || fail "$(cat init.txt)"
-  [ "$(grep -c '^ *[0-9]' init.txt)" = 0 ] || fail "hetinit's volume holds data sets: $(cat init.txt)"
+  for want in "Serial     VOL007" "Owner      OWNER1" "Labels     IBM SL"; do
+    grep -qxF "$want" init.txt || fail "no [$want]: $(cat init.txt)"
+  done
+  grep -qx "Data sets  0" init.txt || fail "hetinit's volume holds data sets: $(cat init.txt)"
 fi
 echo "tape round trips: $runs runs, all passed"
