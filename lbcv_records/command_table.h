@@ -34,6 +34,7 @@ struct TapeReadOptions {
   std::string image;
   std::int64_t dataSet = 1;
   std::string output = "-";
+  bool json = false;  // tape-list's sheet as JSON
 };
 
 // Where every command's options are stored; each command reads its own part.

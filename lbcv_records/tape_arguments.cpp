@@ -8,6 +8,7 @@
 #include <string>
 
 #include "lbcv_records/option_number.h"
+#include "records/text_encoding.h"
 #include "tape/aws_chunks.h"
 #include "tape/data_set_name.h"
 #include "tape_commands/tape_reading.h"
@@ -149,8 +150,17 @@ void TapeListOperands(CommandOptions& options, std::span<const std::string> word
   options.tapeRead.image = words[0];
 }
 
+constexpr OptionRow kTapeListOptions[] = {
+    {"json", 0, false, [](CommandOptions& o, const std::string&) { o.tapeRead.json = true; }},
+};
+
 Ending RunTapeList(const CommandOptions& options, CommandStreams& streams) {
-  return {tape::RunTapeList(options.tapeRead.image, streams.system, streams.out, streams.err), 0};
+  tape::TapeListFormat format;
+  format.json = options.tapeRead.json;
+  format.encoding = records::EncodingOfEnvironment();
+  return {tape::RunTapeList(options.tapeRead.image, streams.system, streams.out, streams.err,
+                            format),
+          0};
 }
 
 constexpr OptionRow kTapeGetOptions[] = {
@@ -210,10 +220,13 @@ const CommandRow& TapeCommand() {
 const CommandRow& TapeListCommand() {
   static const CommandRow row{
       "tape-list",
-      {},
-      "tape-list IMAGE",
-      "List the volume of IMAGE and its data sets: name, record format and length,\n"
-      "block size, records, blocks, creation date, code.\n",
+      kTapeListOptions,
+      "tape-list [--json] IMAGE",
+      "Print the transmittal sheet of IMAGE, as tape --sheet writes it: the volume\n"
+      "(serial, owner, labels, code page, image format), each data set (name as\n"
+      "HDR1 holds it, RECFM, LRECL, BLKSIZE, records, blocks, dates, SHA-256 of the\n"
+      "record file tape-get gives back) and the record layout.\n"
+      "  --json  the same fields as one JSON object (lbcv-records(1) names them)\n",
       TapeListOperands,
       RunTapeList,
       nullptr};

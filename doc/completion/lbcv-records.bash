@@ -18,7 +18,7 @@ _lbcv_records() {
                --data-set --date --compress --chunk-size --quiet --verbose'
       ;;
     tape-get) options='--data-set' ;;
-    tape-list) options='' ;;
+    tape-list) options='--json' ;;
     *) return 0 ;;
   esac
   # Past a "--" every word is a file name.
