@@ -67,6 +67,7 @@ void StoreCode(CommandOptions& options, const std::string& value) {
 void StoreVolume(CommandOptions& options, const std::string& value) {
   Check("--volume", value, tape::VolumeSerialProblem(value));
   options.tape.volume = value;
+  options.tape.volumeGiven = true;
 }
 
 void StoreOwner(CommandOptions& options, const std::string& value) {
@@ -105,6 +106,11 @@ void StoreChunkSize(CommandOptions& options, const std::string& value) {
                         static_cast<std::int64_t>(tape::kLargestChunk)));
 }
 
+void StoreSheet(CommandOptions& options, const std::string& value) {
+  if (value.empty()) throw UsageError("--sheet wants a file name");
+  options.tape.sheet = value;
+}
+
 constexpr OptionRow kTapeOptions[] = {
     {"output", 'o', true, StoreOutput},
     {"records-per-block", 0, true, StoreRecordsPerBlock},
@@ -117,6 +123,7 @@ constexpr OptionRow kTapeOptions[] = {
     {"date", 0, true, StoreDate},
     {"compress", 0, true, StoreCompress},
     {"chunk-size", 0, true, StoreChunkSize},
+    {"sheet", 0, true, StoreSheet},
     {"quiet", 0, false, [](CommandOptions& o, const std::string&) { o.tape.quiet = true; }},
     {"verbose", 0, false, [](CommandOptions& o, const std::string&) { o.tape.verbose = true; }},
 };
@@ -158,9 +165,9 @@ Ending RunTapeList(const CommandOptions& options, CommandStreams& streams) {
   tape::TapeListFormat format;
   format.json = options.tapeRead.json;
   format.encoding = records::EncodingOfEnvironment();
-  return {tape::RunTapeList(options.tapeRead.image, streams.system, streams.out, streams.err,
-                            format),
-          0};
+  return {
+      tape::RunTapeList(options.tapeRead.image, streams.system, streams.out, streams.err, format),
+      0};
 }
 
 constexpr OptionRow kTapeGetOptions[] = {
@@ -209,6 +216,8 @@ const CommandRow& TapeCommand() {
       "  --date YYYY-MM-DD        the creation date (SOURCE_DATE_EPOCH, else today)\n"
       "  --compress zlib|bzip2|none  HET's compression (default zlib)\n"
       "  --chunk-size N           4,096 to 65,535 bytes an image chunk (65,535)\n"
+      "  --sheet FILE             write the transmittal sheet of the volume to FILE,\n"
+      "                           as tape-list prints it, names in full\n"
       "  --quiet                  no progress line\n"
       "  --verbose                a line for each data set on standard error\n",
       TapeOperands,

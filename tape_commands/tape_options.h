@@ -24,6 +24,7 @@ struct TapeOptions {
   LabelChoice labels = LabelChoice::kIbm;
   std::optional<DataCode> code;  // none: EBCDIC with IBM labels, ASCII otherwise
   std::string volume = "LABELS";
+  bool volumeGiven = false;  // --volume: the sheet says when the serial is the default
   std::string owner;
   std::vector<std::string> dataSets;    // none, or one for each input
   std::optional<CalendarDate> date;     // none: SOURCE_DATE_EPOCH, else today
@@ -31,6 +32,7 @@ struct TapeOptions {
   std::size_t chunkSize = 65535;
   bool verbose = false;
   bool quiet = false;  // no progress line
+  std::string sheet;   // where the transmittal sheet goes; empty: nowhere
 
   DataCode Code() const {
     return code.value_or(labels == LabelChoice::kIbm ? DataCode::kEbcdic : DataCode::kAscii);

@@ -119,11 +119,17 @@ int RunTapeList(const std::string& image, SystemCalls& system, std::ostream& out
       FillVolume(sheet, walk.Volume(), image);
     }
   });
-  // The volume's page is the data's: on an IBM volume, or where a data set is in EBCDIC.
-  if (sheet.standard != LabelStandard::kIbm &&
-      std::none_of(sheet.dataSets.begin(), sheet.dataSets.end(),
-                   [&](const SheetDataSet& row) { return row.codePage != "ASCII"; })) {
+  // The volume's code is its data's: that of the first data set with records
+  // (no label says it), else the labels'. An empty data set is in it too.
+  const auto withRecords = std::find_if(sheet.dataSets.begin(), sheet.dataSets.end(),
+                                        [](const SheetDataSet& row) { return row.blocks > 0; });
+  if (withRecords != sheet.dataSets.end()) {
+    sheet.codePage = withRecords->codePage;
+  } else if (sheet.standard != LabelStandard::kIbm) {
     sheet.codePage = "ASCII";
+  }
+  for (SheetDataSet& row : sheet.dataSets) {
+    if (row.blocks == 0) row.codePage = sheet.codePage;
   }
   // The sheet of what was read stands before the problem.
   if (walked) out << (format.json ? SheetJson(sheet) : SheetText(sheet, format.encoding));

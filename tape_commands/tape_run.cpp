@@ -26,11 +26,14 @@
 #include "records/error_stream_progress.h"
 #include "records/exit_status.h"
 #include "records/record_scan.h"
+#include "records/text_encoding.h"
 #include "tape/aws_chunks.h"
 #include "tape/code_page_037.h"
 #include "tape/data_set_name.h"
+#include "tape/sha256.h"
 #include "tape/standard_labels.h"
 #include "tape_commands/name_beside.h"
+#include "tape_commands/transmittal_sheet.h"
 #include "tape_image/image_writer.h"
 #include "tape_image/tape_drive.h"
 
@@ -66,6 +69,8 @@ class TapeRun {
   void Write();
   CalendarDate Today();
   void OpenOutput();
+  void StartSheet();
+  void WriteSheet();
   void WriteDataSet(std::size_t index);
   void Label(const std::string& text);
   void EndBlock();
@@ -95,6 +100,7 @@ class TapeRun {
   std::int64_t totalBytes_ = -1;  // of all the record files; -1 when one has no size
   std::int64_t bytesRead_ = 0;    // of records, in all the files so far
   std::int64_t recordsRead_ = 0;
+  SheetVolume sheet_;  // filled as the volume is written, when a sheet is asked for
 };
 
 Ending TapeRun::Run() {
@@ -133,6 +139,7 @@ void TapeRun::Write() {
   }
   created_ = LabelDate(options_.date ? *options_.date : Today());
   OpenOutput();
+  if (!options_.sheet.empty()) StartSheet();
   if (progress_) {
     totalBytes_ = TotalBytes();
     progress_->Start("");
@@ -148,16 +155,92 @@ void TapeRun::Write() {
     if (const int result = file_.Close(); result < 0) {
       throw TapeWriteError{-result};
     }
-    return;
+  } else {
+    if (const int result = system_.Fsync(file_.Get()); result < 0) throw TapeWriteError{-result};
+    if (const int result = file_.Close(); result < 0) throw TapeWriteError{-result};
+    if (PendingSignal() != 0) throw SignalEnding{PendingSignal()};
+    if (const int result = system_.Rename(temporary_.c_str(), options_.output.c_str());
+        result < 0) {
+      throw Problem{kStatusInputOutput, options_.output + ": cannot rename " + temporary_ +
+                                            " to it: " + std::strerror(-result)};
+    }
+    temporary_.clear();
   }
-  if (const int result = system_.Fsync(file_.Get()); result < 0) throw TapeWriteError{-result};
-  if (const int result = file_.Close(); result < 0) throw TapeWriteError{-result};
-  if (PendingSignal() != 0) throw SignalEnding{PendingSignal()};
-  if (const int result = system_.Rename(temporary_.c_str(), options_.output.c_str()); result < 0) {
-    throw Problem{kStatusInputOutput, options_.output + ": cannot rename " + temporary_ +
-                                          " to it: " + std::strerror(-result)};
+  // The sheet describes the volume that is there: it follows the image.
+  if (!options_.sheet.empty()) WriteSheet();
+}
+
+// The volume's part of the sheet, known before the first data set.
+void TapeRun::StartSheet() {
+  const bool labelled = options_.labels != LabelChoice::kNone;
+  if (labelled) sheet_.standard = standard_;
+  if (standard_ == LabelStandard::kAnsi && labelled) {
+    const std::string version =
+        ReadField(VolumeLabel(standard_, {options_.volume, options_.owner}),
+                  LayoutOf(standard_, LabelKind::kVolume), LabelField::kStandardVersion)
+            .value_or("");
+    if (version.size() == 1 && version[0] >= '1' && version[0] <= '9') {
+      sheet_.labelVersion = version[0] - '0';
+    }
   }
-  temporary_.clear();
+  sheet_.serial = options_.volume;
+  sheet_.defaultSerial = !options_.volumeGiven;
+  sheet_.owner = options_.owner;
+  sheet_.codePage = options_.Code() == DataCode::kEbcdic ? "IBM-037" : "ASCII";
+  if (dynamic_cast<TapeDrive*>(output_.get()) != nullptr) {
+    sheet_.imageFormat = "tape drive";
+  } else if (IsHetName(options_.output)) {
+    sheet_.imageFormat = "HET";
+    const Compression compression = options_.compress.value_or(Compression::kZlib);
+    sheet_.compression = compression == Compression::kZlib    ? "zlib"
+                         : compression == Compression::kBzip2 ? "bzip2"
+                                                              : "none";
+  } else {
+    sheet_.imageFormat = "AWSTAPE";
+    sheet_.compression = "none";
+  }
+  sheet_.names = labelled ? NameKnown::kFull : NameKnown::kNone;
+  const std::string separators = ToEbcdic("\x1e\x1d");
+  if (options_.Code() == DataCode::kEbcdic) {
+    sheet_.recordSeparator = static_cast<unsigned char>(separators[0]);
+    sheet_.groupSeparator = static_cast<unsigned char>(separators[1]);
+  }
+}
+
+// Written beside its name and renamed when whole, as the image is.
+void TapeRun::WriteSheet() {
+  const std::string text = SheetText(sheet_, records::EncodingOfEnvironment());
+  const std::string& name = options_.sheet;
+  const std::string temporary = NameBeside(name);
+  const int descriptor =
+      system_.Open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    throw Problem{kStatusInputOutput,
+                  name + ": cannot write beside it: " + std::strerror(-descriptor)};
+  }
+  FileDescriptor file(system_, descriptor);
+  int error = 0;
+  for (std::size_t done = 0; done < text.size() && error == 0;) {
+    const ssize_t written = system_.Write(descriptor, text.data() + done, text.size() - done);
+    if (written <= 0) {
+      error = written < 0 ? static_cast<int>(-written) : ENOSPC;
+    } else {
+      done += static_cast<std::size_t>(written);
+    }
+  }
+  if (error == 0) {
+    if (const int result = file.Close(); result < 0) error = -result;
+  }
+  if (error == 0) {
+    if (const int result = system_.Rename(temporary.c_str(), name.c_str()); result < 0) {
+      error = -result;
+    }
+  }
+  if (error != 0) {
+    file.Close();
+    system_.Unlink(temporary.c_str());
+    throw Problem{kStatusInputOutput, name + ": write error: " + std::strerror(error)};
+  }
 }
 
 // SOURCE_DATE_EPOCH, for a build that must come out the same each time; else the clock.
@@ -279,6 +362,8 @@ void TapeRun::WriteDataSet(std::size_t index) {
     filled_ = 0;
   };
   const bool ebcdic = options_.Code() == DataCode::kEbcdic;
+  const bool sheet = !options_.sheet.empty();
+  Sha256 digest;  // of the records as tape-get gives them back
   bool lineEnds = false;
   blocks_ = 0;
   std::ostringstream fault;
@@ -290,6 +375,7 @@ void TapeRun::WriteDataSet(std::size_t index) {
         lineEnds = layout.lineEnds;
         const std::string_view bytes =
             record.substr(0, static_cast<std::size_t>(layout.RecordLength()));
+        if (sheet) digest.Update(bytes);
         if (ebcdic) {
           CopyToEbcdic(bytes, block_.data() + filled_);
         } else {
@@ -315,6 +401,24 @@ void TapeRun::WriteDataSet(std::size_t index) {
     Label(DataSetLabel1(standard_, true, info));
     Label(DataSetLabel2(standard_, true, info));
     output_->WriteTapeMark();
+  }
+  if (sheet) {
+    SheetDataSet row;
+    row.sequence = sequence;
+    row.name = name;
+    row.recordFormat = 'F';
+    row.blocked = info.blockLength > info.recordLength;
+    row.recordLength = info.recordLength;
+    row.blockSize = info.blockLength;
+    row.records = records;
+    row.blocks = blocks_;
+    if (labelled) {
+      row.created = created_;
+      row.expires = "000000";
+    }
+    row.codePage = sheet_.codePage;
+    row.sha256 = digest.HexDigest();
+    sheet_.dataSets.push_back(std::move(row));
   }
   if (options_.verbose) {
     Tell(file + ": data set " + std::to_string(sequence) + " " + name + ": " +

@@ -109,7 +109,13 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
         header1 = ReadDataSetLabel1(*volume_.standard, text, fields);
         if (header1) info.expires = ExpirationDate(*volume_.standard, text);
       }
-      if (text.starts_with("HDR2")) ReadDataSetLabel2(*volume_.standard, text, fields);
+      if (text.starts_with("HDR2") && ReadDataSetLabel2(*volume_.standard, text, fields) &&
+          !fields.blockLength &&
+          ReadField(text, LayoutOf(*volume_.standard, LabelKind::kDataSet2),
+                    LabelField::kBlockLength) == "00000") {
+        // Zeros and no large-block length: the block length of an empty data set.
+        fields.blockLength = 0;
+      }
     }
     if (!any) {
       ended_ = true;

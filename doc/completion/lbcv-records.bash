@@ -15,7 +15,7 @@ _lbcv_records() {
     make) options='--length --line-ends --lf --quiet --verbose' ;;
     tape)
       options='-o --output --records-per-block --block-size --labels --code --volume --owner
-               --data-set --date --compress --chunk-size --quiet --verbose'
+               --data-set --date --compress --chunk-size --sheet --quiet --verbose'
       ;;
     tape-get) options='--data-set' ;;
     tape-list) options='--json' ;;

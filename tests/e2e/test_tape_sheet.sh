@@ -45,7 +45,7 @@ volumes=(
 )
 
 # check_sheet NAME IMAGE OPTIONS FILES...: tape-list's text and JSON against
-# what went in, and the 80 columns.
+# what went in, and the 80 columns; tape's sheet NAME.sent against tape-list's.
 check_sheet() {
   local name=$1 image=$2 options=$3
   shift 3
@@ -125,7 +125,7 @@ for got, want in zip(sheet["data_sets"], expected):
     at = image_bytes.find("HDR2".encode("cp037"), image_bytes.find(("HDR1EMPTY").encode("cp037")))
     hdr2 = image_bytes[at:at + 80].decode("cp037")
     assert got["recfm"][0] == hdr2[4], (got, hdr2)
-    assert got["blksize"] == (int(hdr2[5:10]) or None), (got, hdr2)
+    assert got["blksize"] == int(hdr2[5:10]), (got, hdr2)
     assert got["lrecl"] == int(hdr2[10:15]), (got, hdr2)
     assert got["code_page"] == "IBM-037", got
 
@@ -147,6 +147,23 @@ if name == "one":
     assert sheet["data_sets"][0]["name"] == "ME.MAILING.LABELS", sheet["data_sets"][0]
     assert sheet["data_sets"][0]["name_is_full"] is False
     assert "1  ME.MAILING.LABELS\nThe names are HDR1's: the last 17 characters" in text, text
+
+# tape --sheet wrote the same sheet, but for what only the sender knows: the
+# names in full, and whether the serial is the default.
+sent = open(name + ".sent", encoding="ascii").read()
+def shared(sheet):
+    kept, names = [], False
+    for line in sheet.split("\n"):
+        names = (names or line.endswith("#  Data set name")) and line != ""
+        if not names and not line.startswith("Serial "):
+            kept.append(line)
+    return kept
+assert shared(sent) == shared(text), "\n".join(
+    a + " | " + b for a, b in zip(shared(sent), shared(text)) if a != b)
+serial_line = next(l for l in sent.split("\n") if l.startswith("Serial "))
+assert serial_line.endswith("the default serial: no --volume was given") == (serial == "LABELS")
+if name == "one":
+    assert "\n1  ACME.MAILING.LABELS\n" in sent, sent
 PY
   # tape-get gives back what the sheet's SHA-256 names, for the first and last data set.
   local count=$#
@@ -160,7 +177,7 @@ PY
 for row in "${volumes[@]}"; do
   IFS='|' read -r name image options files <<<"$row"
   # shellcheck disable=SC2086
-  "$records" tape --quiet $options -o "$image" $files || fail "$name: tape"
+  "$records" tape --quiet $options --sheet "$name.sent" -o "$image" $files || fail "$name: tape"
   # shellcheck disable=SC2086
   check_sheet "$name" "$image" "$options" $files
 done
