@@ -9,7 +9,7 @@
 
 #include "records/layout_trial.h"
 #include "records/record_check.h"
-#include "tape/code_page_037.h"
+#include "tape/code_page.h"
 #include "tape/label_layout.h"
 
 namespace lbcv::tape {
@@ -29,7 +29,7 @@ std::optional<DataCode> CodeOfRecords(std::string_view block) {
 
 }  // namespace
 
-VolumeWalk::VolumeWalk(ImageReader& reader) : reader_(reader) {
+VolumeWalk::VolumeWalk(ImageReader& reader, const CodePage& page) : reader_(reader), page_(page) {
   pending_ = reader_.Next();
   if (!pending_ || pending_->kind != TapeEvent::Kind::kBlock) return;
   const std::optional<ReadLabel> label = RecogniseVolumeLabel(pending_->block);
@@ -55,7 +55,7 @@ std::optional<TapeEvent> VolumeWalk::Next() {
 }
 
 std::string VolumeWalk::LabelText(const std::string& block) const {
-  return volume_.standard == LabelStandard::kIbm ? FromEbcdic(block) : block;
+  return volume_.standard == LabelStandard::kIbm ? FromEbcdic(CodePage037(), block) : block;
 }
 
 std::optional<DataSetInfo> VolumeWalk::NextDataSet(
@@ -117,7 +117,7 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
     }
     data = true;
     text = std::move(event->block);
-    if (info.code == DataCode::kEbcdic) FromEbcdicInPlace(std::span<char>(text));
+    if (info.code == DataCode::kEbcdic) FromEbcdicInPlace(page_, std::span<char>(text));
     if (!labelled && info.blocks == 0) {
       // The record length of the first block's records, where one fits them all.
       const records::LayoutCandidates candidates =
