@@ -1,4 +1,5 @@
-// lbcv-records: checks, shows and lists a label record file, or makes one; see records_cli.h.
+// lbcv-records: the commands of the command table (command_table.h) over
+// label record files and tape images; see records_cli.h.
 #include <iostream>
 #include <string_view>
 #include <vector>
@@ -8,5 +9,5 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  return lbcv::records::RunRecords(args, std::cout, std::cerr, lbcv::RealSystemCalls());
+  return lbcv::cli::RunRecords(args, std::cout, std::cerr, lbcv::RealSystemCalls());
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace lbcv::records {
+namespace lbcv::cli {
 
 std::int64_t ParseOptionNumber(std::string_view option, std::string_view text, std::int64_t low,
                                std::int64_t high) {
@@ -27,4 +27,4 @@ std::int64_t ParseOptionNumber(std::string_view option, std::string_view text, s
   return value;
 }
 
-}  // namespace lbcv::records
+}  // namespace lbcv::cli

@@ -1,19 +1,19 @@
-// tape's options: each value checked here, so that a wrong one costs no
-// record file read. The block size against each file's record size is
-// checked as the file is met.
+// tape's, tape-list's and tape-get's options: each value checked as it is
+// stored, so that a wrong one costs no record file read. The block size
+// against each file's record size is checked as the file is met.
 #include "lbcv_records/tape_arguments.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "lbcv_records/option_number.h"
 #include "tape/aws_chunks.h"
 #include "tape/data_set_name.h"
+#include "tape_commands/tape_reading.h"
+#include "tape_commands/tape_run.h"
 
-namespace lbcv::records {
+namespace lbcv::cli {
 
 namespace {
 
@@ -24,150 +24,214 @@ void Check(std::string_view option, std::string_view value,
   if (problem) throw UsageError(std::string(option) + " '" + std::string(value) + "' " + *problem);
 }
 
-}  // namespace
+std::int64_t BlockNumber(std::string_view option, const std::string& value) {
+  return ParseOptionNumber(option, value, 1, static_cast<std::int64_t>(tape::kLargestBlock));
+}
 
-TapeOptions ParseTapeArguments(std::span<const std::string_view> args) {
-  TapeOptions options;
-  bool optionsEnded = false;
-  std::optional<std::string> compress;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (!optionsEnded && arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      options.inputs.emplace_back(arg);
-      continue;
-    }
-    std::string_view name = arg;
-    std::optional<std::string_view> value;
-    if (const std::size_t equals = arg.find('=');
-        arg.starts_with("--") && equals != std::string_view::npos) {
-      name = arg.substr(0, equals);
-      value = arg.substr(equals + 1);
-    }
-    if (name == "--verbose" || name == "--quiet") {
-      if (value) throw UsageError("option " + std::string(name) + " takes no value");
-      (name == "--verbose" ? options.verbose : options.quiet) = true;
-      continue;
-    }
-    static constexpr std::string_view kValued[] = {
-        "-o",           "--output",   "--records-per-block",
-        "--block-size", "--labels",   "--code",
-        "--volume",     "--owner",    "--data-set",
-        "--date",       "--compress", "--chunk-size"};
-    if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
-      throw UsageError("unknown option '" + std::string(arg) + "' for tape");
-    }
-    if (!value) {
-      if (i + 1 == args.size()) throw UsageError("option " + std::string(name) + " wants a value");
-      value = args[++i];
-    }
-    const std::string text(*value);
-    if (name == "-o" || name == "--output") {
-      if (text.empty()) throw UsageError("--output wants a file name");
-      options.output = text;
-    } else if (name == "--records-per-block") {
-      options.recordsPerBlock =
-          ParseOptionNumber(name, text, 1, static_cast<std::int64_t>(tape::kLargestBlock));
-    } else if (name == "--block-size") {
-      options.blockSize =
-          ParseOptionNumber(name, text, 1, static_cast<std::int64_t>(tape::kLargestBlock));
-    } else if (name == "--labels") {
-      if (text == "ibm") {
-        options.labels = tape::LabelChoice::kIbm;
-      } else if (text == "ansi") {
-        options.labels = tape::LabelChoice::kAnsi;
-      } else if (text == "none") {
-        options.labels = tape::LabelChoice::kNone;
-      } else {
-        throw UsageError("--labels wants ibm, ansi or none, not '" + text + "'");
-      }
-    } else if (name == "--code") {
-      if (text == "ebcdic") {
-        options.code = tape::DataCode::kEbcdic;
-      } else if (text == "ascii") {
-        options.code = tape::DataCode::kAscii;
-      } else {
-        throw UsageError("--code wants ebcdic or ascii, not '" + text + "'");
-      }
-    } else if (name == "--volume") {
-      Check(name, text, tape::VolumeSerialProblem(text));
-      options.volume = text;
-    } else if (name == "--owner") {
-      Check(name, text, tape::OwnerProblem(text));
-      options.owner = text;
-    } else if (name == "--data-set") {
-      Check(name, text, tape::DataSetNameProblem(text));
-      options.dataSets.push_back(text);
-    } else if (name == "--date") {
-      options.date = tape::ParseIsoDate(text);
-      if (!options.date) {
-        throw UsageError("--date wants a day from 1900-01-01 to 2899-12-31 as YYYY-MM-DD, not '" +
-                         text + "'");
-      }
-    } else if (name == "--compress") {
-      compress = text;
-      if (text == "zlib") {
-        options.compress = tape::Compression::kZlib;
-      } else if (text == "bzip2") {
-        options.compress = tape::Compression::kBzip2;
-      } else if (text == "none") {
-        options.compress = tape::Compression::kNone;
-      } else {
-        throw UsageError("--compress wants zlib, bzip2 or none, not '" + text + "'");
-      }
-    } else {
-      options.chunkSize = static_cast<std::size_t>(
-          ParseOptionNumber(name, text, static_cast<std::int64_t>(tape::kSmallestChunk),
-                            static_cast<std::int64_t>(tape::kLargestChunk)));
-    }
+void StoreOutput(CommandOptions& options, const std::string& value) {
+  if (value.empty()) throw UsageError("--output wants a file name");
+  options.tape.output = value;
+}
+
+void StoreRecordsPerBlock(CommandOptions& options, const std::string& value) {
+  options.tape.recordsPerBlock = BlockNumber("--records-per-block", value);
+}
+
+void StoreBlockSize(CommandOptions& options, const std::string& value) {
+  options.tape.blockSize = BlockNumber("--block-size", value);
+}
+
+void StoreLabels(CommandOptions& options, const std::string& value) {
+  if (value == "ibm") {
+    options.tape.labels = tape::LabelChoice::kIbm;
+  } else if (value == "ansi") {
+    options.tape.labels = tape::LabelChoice::kAnsi;
+  } else if (value == "none") {
+    options.tape.labels = tape::LabelChoice::kNone;
+  } else {
+    throw UsageError("--labels wants ibm, ansi or none, not '" + value + "'");
   }
-  if (options.output.empty()) throw UsageError("tape wants -o IMAGE");
-  if (options.inputs.empty()) throw UsageError("tape wants at least one record file");
-  if (options.recordsPerBlock && options.blockSize) {
+}
+
+void StoreCode(CommandOptions& options, const std::string& value) {
+  if (value == "ebcdic") {
+    options.tape.code = tape::DataCode::kEbcdic;
+  } else if (value == "ascii") {
+    options.tape.code = tape::DataCode::kAscii;
+  } else {
+    throw UsageError("--code wants ebcdic or ascii, not '" + value + "'");
+  }
+}
+
+void StoreVolume(CommandOptions& options, const std::string& value) {
+  Check("--volume", value, tape::VolumeSerialProblem(value));
+  options.tape.volume = value;
+}
+
+void StoreOwner(CommandOptions& options, const std::string& value) {
+  Check("--owner", value, tape::OwnerProblem(value));
+  options.tape.owner = value;
+}
+
+void StoreDataSetName(CommandOptions& options, const std::string& value) {
+  Check("--data-set", value, tape::DataSetNameProblem(value));
+  options.tape.dataSets.push_back(value);
+}
+
+void StoreDate(CommandOptions& options, const std::string& value) {
+  options.tape.date = tape::ParseIsoDate(value);
+  if (!options.tape.date) {
+    throw UsageError("--date wants a day from 1900-01-01 to 2899-12-31 as YYYY-MM-DD, not '" +
+                     value + "'");
+  }
+}
+
+void StoreCompress(CommandOptions& options, const std::string& value) {
+  if (value == "zlib") {
+    options.tape.compress = tape::Compression::kZlib;
+  } else if (value == "bzip2") {
+    options.tape.compress = tape::Compression::kBzip2;
+  } else if (value == "none") {
+    options.tape.compress = tape::Compression::kNone;
+  } else {
+    throw UsageError("--compress wants zlib, bzip2 or none, not '" + value + "'");
+  }
+}
+
+void StoreChunkSize(CommandOptions& options, const std::string& value) {
+  options.tape.chunkSize = static_cast<std::size_t>(
+      ParseOptionNumber("--chunk-size", value, static_cast<std::int64_t>(tape::kSmallestChunk),
+                        static_cast<std::int64_t>(tape::kLargestChunk)));
+}
+
+constexpr OptionRow kTapeOptions[] = {
+    {"output", 'o', true, StoreOutput},
+    {"records-per-block", 0, true, StoreRecordsPerBlock},
+    {"block-size", 0, true, StoreBlockSize},
+    {"labels", 0, true, StoreLabels},
+    {"code", 0, true, StoreCode},
+    {"volume", 0, true, StoreVolume},
+    {"owner", 0, true, StoreOwner},
+    {"data-set", 0, true, StoreDataSetName},
+    {"date", 0, true, StoreDate},
+    {"compress", 0, true, StoreCompress},
+    {"chunk-size", 0, true, StoreChunkSize},
+    {"quiet", 0, false, [](CommandOptions& o, const std::string&) { o.tape.quiet = true; }},
+    {"verbose", 0, false, [](CommandOptions& o, const std::string&) { o.tape.verbose = true; }},
+};
+
+// RECORDS...: the inputs; the named output is -o's.
+void TapeOperands(CommandOptions& options, std::span<const std::string> words) {
+  TapeOptions& tape = options.tape;
+  tape.inputs.assign(words.begin(), words.end());
+  if (tape.output.empty()) throw UsageError("tape wants -o IMAGE");
+  if (tape.inputs.empty()) throw UsageError("tape wants at least one record file");
+  if (tape.recordsPerBlock && tape.blockSize) {
     throw UsageError("--records-per-block and --block-size: give one of them");
   }
-  if (compress && !tape::IsHetName(options.output)) {
+  if (tape.compress && !tape::IsHetName(tape.output)) {
     throw UsageError("--compress is for HET images, whose names end in .het");
   }
-  if (!options.dataSets.empty() && options.dataSets.size() != options.inputs.size()) {
-    throw UsageError("--data-set given " + std::to_string(options.dataSets.size()) + " times for " +
-                     std::to_string(options.inputs.size()) +
+  if (!tape.dataSets.empty() && tape.dataSets.size() != tape.inputs.size()) {
+    throw UsageError("--data-set given " + std::to_string(tape.dataSets.size()) + " times for " +
+                     std::to_string(tape.inputs.size()) +
                      " record files: give it once for each, or not at all");
   }
-  return options;
 }
 
-TapeGetArguments ParseTapeGetArguments(std::span<const std::string_view> args) {
-  TapeGetArguments parsed;
-  std::vector<std::string> operands;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (!optionsEnded && arg == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && (arg == "--data-set" || arg.starts_with("--data-set="))) {
-      std::string_view value;
-      if (arg == "--data-set") {
-        if (i + 1 == args.size()) throw UsageError("option --data-set wants a value");
-        value = args[++i];
-      } else {
-        value = arg.substr(std::string_view("--data-set=").size());
-      }
-      parsed.dataSet = ParseOptionNumber("--data-set", value, 1, 9999);
-    } else if (!optionsEnded && arg.size() >= 2 && arg[0] == '-') {
-      throw UsageError("unknown option '" + std::string(arg) + "' for tape-get");
-    } else {
-      if (operands.size() == 2) throw UsageError("extra operand '" + std::string(arg) + "'");
-      operands.emplace_back(arg);
-    }
-  }
-  if (operands.empty()) throw UsageError("tape-get wants IMAGE");
-  parsed.image = operands[0];
-  if (operands.size() == 2) parsed.output = operands[1];
-  return parsed;
+Ending RunTape(const CommandOptions& options, CommandStreams& streams) {
+  return tape::RunTape(options.tape, streams.system, streams.err);
 }
 
-}  // namespace lbcv::records
+// IMAGE: the input.
+void TapeListOperands(CommandOptions& options, std::span<const std::string> words) {
+  if (words.size() != 1) throw UsageError("tape-list wants one IMAGE");
+  options.tapeRead.image = words[0];
+}
+
+Ending RunTapeList(const CommandOptions& options, CommandStreams& streams) {
+  return {tape::RunTapeList(options.tapeRead.image, streams.system, streams.out, streams.err), 0};
+}
+
+constexpr OptionRow kTapeGetOptions[] = {
+    {"data-set", 0, true,
+     [](CommandOptions& o, const std::string& value) {
+       o.tapeRead.dataSet = ParseOptionNumber("--data-set", value, 1, 9999);
+     }},
+};
+
+// IMAGE [OUTPUT]: the input, then the named output.
+void TapeGetOperands(CommandOptions& options, std::span<const std::string> words) {
+  if (words.empty()) throw UsageError("tape-get wants IMAGE");
+  if (words.size() > 2) throw UsageError("extra operand '" + words[2] + "'");
+  options.tapeRead.image = words[0];
+  if (words.size() == 2) options.tapeRead.output = words[1];
+}
+
+Ending RunTapeGet(const CommandOptions& options, CommandStreams& streams) {
+  const TapeReadOptions& read = options.tapeRead;
+  return {tape::RunTapeGet(read.image, read.dataSet, read.output, streams.system, streams.err), 0};
+}
+
+}  // namespace
+
+const CommandRow& TapeCommand() {
+  static const CommandRow row{
+      "tape",
+      kTapeOptions,
+      "tape [OPTIONS] -o IMAGE RECORDS...",
+      "Write the record files RECORDS, one data set each, onto a tape image IMAGE\n"
+      "(AWSTAPE, or HET when its name ends in .het) or a tape drive, labelled and\n"
+      "in EBCDIC as a mainframe reads them; while standard error is a terminal, one\n"
+      "line there shows the progress.\n"
+      "  -o, --output IMAGE       the image or tape device (required)\n"
+      "  --records-per-block K    K records a block (default 1)\n"
+      "  --block-size B           B bytes a block, a multiple of the record size;\n"
+      "                           a block holds at most 65,535 bytes\n"
+      "  --labels ibm|ansi|none   IBM standard labels in EBCDIC (default), ANSI\n"
+      "                           labels in ASCII, or none\n"
+      "  --code ebcdic|ascii      the data's code; ebcdic is code page 037 (default\n"
+      "                           with ibm labels, ascii otherwise)\n"
+      "  --volume SERIAL          the volume serial, 1 to 6 of A-Z, 0-9 (LABELS)\n"
+      "  --owner NAME             VOL1's owner, up to 10 label characters\n"
+      "  --data-set NAME          once per record file, in order: its data set name\n"
+      "                           (default: the file's name, upper-cased)\n"
+      "  --date YYYY-MM-DD        the creation date (SOURCE_DATE_EPOCH, else today)\n"
+      "  --compress zlib|bzip2|none  HET's compression (default zlib)\n"
+      "  --chunk-size N           4,096 to 65,535 bytes an image chunk (65,535)\n"
+      "  --quiet                  no progress line\n"
+      "  --verbose                a line for each data set on standard error\n",
+      TapeOperands,
+      RunTape,
+      &kRecordsSignals};
+  return row;
+}
+
+const CommandRow& TapeListCommand() {
+  static const CommandRow row{
+      "tape-list",
+      {},
+      "tape-list IMAGE",
+      "List the volume of IMAGE and its data sets: name, record format and length,\n"
+      "block size, records, blocks, creation date, code.\n",
+      TapeListOperands,
+      RunTapeList,
+      nullptr};
+  return row;
+}
+
+const CommandRow& TapeGetCommand() {
+  static const CommandRow row{
+      "tape-get",
+      kTapeGetOptions,
+      "tape-get [--data-set N] IMAGE [OUTPUT]",
+      "Write data set N of IMAGE back as a record file to OUTPUT (standard output\n"
+      "when omitted or -).\n"
+      "  --data-set N  the data set's sequence number, from 1 (1)\n",
+      TapeGetOperands,
+      RunTapeGet,
+      nullptr};
+  return row;
+}
+
+}  // namespace lbcv::cli

@@ -1,26 +1,13 @@
-// The command lines of tape, tape-list and tape-get.
+// The rows of tape, tape-list and tape-get: record files to a tape image or
+// drive, and back.
 #pragma once
 
-#include <cstdint>
-#include <span>
-#include <string>
-#include <string_view>
+#include "lbcv_records/command_table.h"
 
-#include "lbcv_records/usage_error.h"
-#include "tape_commands/tape_options.h"
+namespace lbcv::cli {
 
-namespace lbcv::records {
+const CommandRow& TapeCommand();
+const CommandRow& TapeListCommand();
+const CommandRow& TapeGetCommand();
 
-// The arguments after "tape"; throws UsageError.
-tape::TapeOptions ParseTapeArguments(std::span<const std::string_view> args);
-
-struct TapeGetArguments {
-  std::int64_t dataSet = 1;
-  std::string image;
-  std::string output = "-";
-};
-
-// The arguments after "tape-get": [--data-set N] IMAGE [OUTPUT].
-TapeGetArguments ParseTapeGetArguments(std::span<const std::string_view> args);
-
-}  // namespace lbcv::records
+}  // namespace lbcv::cli

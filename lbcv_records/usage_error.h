@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-namespace lbcv::records {
+namespace lbcv::cli {
 
 // what() says what is wrong.
 class UsageError : public std::runtime_error {
@@ -11,4 +11,4 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-}  // namespace lbcv::records
+}  // namespace lbcv::cli

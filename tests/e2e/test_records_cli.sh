@@ -78,9 +78,10 @@ expect 1 "" "lbcv-records: missing.rec: No such file or directory" -- "$records"
 expect 2 "" "lbcv-records: missing command: check, show, csv, make, tape, tape-list or tape-get"$'\n'"$try" -- "$records"
 expect 2 "" "lbcv-records: unknown command 'list': use check, show, csv, make, tape, tape-list or tape-get"$'\n'"$try" -- \
   "$records" list plain.rec
-expect 2 "" "lbcv-records: --length must be 0 to 4089, not 5000"$'\n'"$try" -- \
+# Once the command is known, the pointer is to its own help.
+expect 2 "" "lbcv-records: --length must be 0 to 4089, not 5000"$'\n'"${try/records/records check}" -- \
   "$records" check plain.rec --length 5000
-expect 2 "" "lbcv-records: unknown option '--count' for csv"$'\n'"$try" -- \
+expect 2 "" "lbcv-records: unknown option '--count' for csv"$'\n'"${try/records/records csv}" -- \
   "$records" csv plain.rec --count 2
 # The whole help is taken first: head would close the pipe before the second write.
 help=$("$records" --help)

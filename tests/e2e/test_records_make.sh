@@ -110,7 +110,7 @@ expect_run 1 "lbcv-records: short.prn: ends inside label 17, after line 133" -- 
 expect_run 1 "lbcv-records: standard input: ends inside label 17, after line 133" -- \
   "$records" make --length auto - out.dat <short.prn
 expect_run 2 "lbcv-records: make wants --length L or --length auto: there is no default
-Try 'lbcv-records --help' for more information." -- "$records" make labels.prn out.dat
+Try 'lbcv-records make --help' for more information." -- "$records" make labels.prn out.dat
 expect_run 3 "lbcv-records: missing.prn: No such file or directory" -- \
   "$records" make --length 30 missing.prn out.dat
 "$records" make --length 30 labels.prn >&- 2>err.txt

@@ -158,7 +158,7 @@ struct Outcome {
 Outcome RunCommand(MemoryFile& file, const std::vector<std::string_view>& args) {
   std::ostringstream out;
   std::ostringstream err;
-  const int status = lbcv::records::RunRecords(args, out, err, file);
+  const int status = lbcv::cli::RunRecords(args, out, err, file);
   return {status, out.str(), err.str()};
 }
 

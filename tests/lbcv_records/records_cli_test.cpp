@@ -12,10 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "lbcv_records/command_table.h"
 #include "tests/records/record_builder.h"
 #include "tests/support/scratch_directory.h"
 
-namespace lbcv::records {
+namespace lbcv::cli {
 namespace {
 
 using test_support::MakeFile;
@@ -433,8 +434,10 @@ TEST(RecordsCommandLine, AWrongCommandLineIsStatus2) {
     const Outcome run = Records(c.args);
     EXPECT_EQ(run.status, 2) << c.message;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err,
-              "lbcv-records: " + c.message + "\nTry 'lbcv-records --help' for more information.\n");
+    const std::string help =
+        c.args.empty() || c.args[0] == "verify" ? "" : " " + std::string(c.args[0]);
+    EXPECT_EQ(run.err, "lbcv-records: " + c.message + "\nTry 'lbcv-records" + help +
+                           " --help' for more information.\n");
   }
   // After "--" a name that looks like an option is the file.
   EXPECT_EQ(Records({"check", "--", "--length"}).err,
@@ -444,14 +447,23 @@ TEST(RecordsCommandLine, AWrongCommandLineIsStatus2) {
 TEST(RecordsCommandLine, HelpVersionAndUnreadableFiles) {
   Outcome run = Records({"--help"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, RecordsUsageText());
+  EXPECT_EQ(run.out, UsageText());
   EXPECT_EQ(run.out.substr(0, 27), "Usage: lbcv-records check F");
   // Read at a terminal of 80 columns, no line wraps.
   std::istringstream help(run.out);
   for (std::string line; std::getline(help, line);) EXPECT_LE(line.size(), 80u) << line;
+  // A command's --help is its own part: its usage, what it does and its options.
   run = Records({"check", "x", "--help"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, RecordsUsageText());
+  EXPECT_EQ(run.out, CommandUsageText(*FindCommand("check")));
+  EXPECT_EQ(run.out.substr(0, 44), "Usage: lbcv-records check FILE [--length L]\n");
+  EXPECT_EQ(run.out.find("--from"), std::string::npos);
+  for (const CommandRow& command : Commands()) {
+    const std::string text = CommandUsageText(command);
+    EXPECT_NE(UsageText().find(command.help), std::string::npos) << command.name;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  }
   run = Records({"--version"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, std::string("lbcv-records ") + LBCV_VERSION + "\n");
@@ -463,4 +475,4 @@ TEST(RecordsCommandLine, HelpVersionAndUnreadableFiles) {
 }
 
 }  // namespace
-}  // namespace lbcv::records
+}  // namespace lbcv::cli

@@ -1,5 +1,5 @@
-// tape's command line: the values it takes, and the exact message of each
-// that it refuses.
+// tape's command line, read by its row of the command table: the values it
+// takes, and the exact message of each that it refuses.
 #include "lbcv_records/tape_arguments.h"
 
 #include <gtest/gtest.h>
@@ -7,16 +7,22 @@
 #include <string>
 #include <vector>
 
-namespace lbcv::records {
+#include "lbcv_records/command_line.h"
+
+namespace lbcv::cli {
 namespace {
 
-tape::TapeOptions Parse(std::vector<std::string_view> args) {
-  return ParseTapeArguments(args);
+tape::TapeOptions Parse(const std::vector<std::string_view>& args) {
+  std::vector<std::string_view> line = {"tape"};
+  for (const std::string_view arg : args) line.push_back(arg);
+  ParsedCommand parsed;
+  ParseCommandLine(line, parsed);
+  return parsed.options.tape;
 }
 
-std::string Refusal(std::vector<std::string_view> args) {
+std::string Refusal(const std::vector<std::string_view>& args) {
   try {
-    ParseTapeArguments(args);
+    Parse(args);
   } catch (const UsageError& error) {
     return error.what();
   }
@@ -96,5 +102,30 @@ TEST(TapeArguments, Refusals) {
   for (const auto& c : cases) EXPECT_EQ(Refusal(c.args), c.message) << c.message;
 }
 
+// The GNU conventions, from getopt_long: a value joined to its letter or by
+// "=", a unique prefix of a long option, options among the operands, "--".
+TEST(TapeArguments, GnuConventions) {
+  EXPECT_EQ(Parse({"-ox.aws", "a"}).output, "x.aws");
+  EXPECT_EQ(Parse({"--output=x.aws", "a"}).output, "x.aws");
+  EXPECT_EQ(Parse({"--outp", "x.aws", "a"}).output, "x.aws");
+  EXPECT_EQ(Parse({"a", "--rec=3", "-o", "x.aws"}).recordsPerBlock, 3);
+  EXPECT_EQ(Parse({"-o", "x.aws", "--", "-o", "--quiet"}).inputs,
+            (std::vector<std::string>{"-o", "--quiet"}));
+  EXPECT_EQ(Parse({"-o", "x.aws", "-", "a"}).inputs, (std::vector<std::string>{"-", "a"}));
+  const struct {
+    std::vector<std::string_view> args;
+    std::string message;
+  } cases[] = {
+      {{"--o", "x.aws", "a"}, "option '--o' is ambiguous: it may be --output --owner"},
+      {{"-o", "x.aws", "--c=zlib", "a"},
+       "option '--c' is ambiguous: it may be --code --compress --chunk-size"},
+      {{"a", "-o"}, "option -o wants a value"},
+      {{"a", "--outp"}, "option --output wants a value"},
+      {{"-o", "x.aws", "-z", "a"}, "unknown option '-z' for tape"},
+      {{"-o", "x.aws", "--verb=1", "a"}, "option --verbose takes no value"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Refusal(c.args), c.message) << c.message;
+}
+
 }  // namespace
-}  // namespace lbcv::records
+}  // namespace lbcv::cli
