@@ -7,6 +7,7 @@
 #include <string>
 
 #include "files/system_calls.h"
+#include "tape/code_page.h"
 
 namespace lbcv::tape {
 
@@ -16,9 +17,9 @@ int RunTapeList(const std::string& image, SystemCalls& system, std::ostream& out
                 std::ostream& err);
 
 // Writes data set `number` (from 1) of `image` to `output` ("-": standard
-// output) in ISO 8859-1; status 0, 1 for a damaged image or no such data
-// set, 3 when the output cannot be written.
+// output) in ISO 8859-1, EBCDIC data read in `page`; status 0, 1 for a
+// damaged image or no such data set, 3 when the output cannot be written.
 int RunTapeGet(const std::string& image, std::int64_t number, const std::string& output,
-               SystemCalls& system, std::ostream& err);
+               SystemCalls& system, std::ostream& err, const CodePage& page = CodePage037());
 
 }  // namespace lbcv::tape
