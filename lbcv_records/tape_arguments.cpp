@@ -80,12 +80,36 @@ void StoreDataSetName(CommandOptions& options, const std::string& value) {
   options.tape.dataSets.push_back(value);
 }
 
-void StoreDate(CommandOptions& options, const std::string& value) {
-  options.tape.date = tape::ParseIsoDate(value);
-  if (!options.tape.date) {
-    throw UsageError("--date wants a day from 1900-01-01 to 2899-12-31 as YYYY-MM-DD, not '" +
-                     value + "'");
+tape::CodePage CodePageOption(const std::string& value) {
+  try {
+    return tape::LoadCodePage(value);
+  } catch (const tape::CodePageError& error) {
+    throw UsageError(std::string("--code-page: ") + error.what());
   }
+}
+
+void StoreCodePage(CommandOptions& options, const std::string& value) {
+  options.tape.codePage = CodePageOption(value);
+}
+
+// A label date: a day its readers hold, from 1900 to 2155.
+tape::CalendarDate LabelDateOption(std::string_view option, const std::string& value) {
+  const std::optional<tape::CalendarDate> date = tape::ParseIsoDate(value);
+  if (!date) {
+    throw UsageError(std::string(option) +
+                     " wants a day from 1900-01-01 to 2155-12-31 as YYYY-MM-DD, not '" + value +
+                     "'");
+  }
+  return *date;
+}
+
+void StoreDate(CommandOptions& options, const std::string& value) {
+  options.tape.date = LabelDateOption("--date", value);
+}
+
+void StoreExpires(CommandOptions& options, const std::string& value) {
+  options.tape.expires =
+      value == "never" ? tape::kNeverExpires : LabelDateOption("--expires", value);
 }
 
 void StoreCompress(CommandOptions& options, const std::string& value) {
@@ -117,10 +141,12 @@ constexpr OptionRow kTapeOptions[] = {
     {"block-size", 0, true, StoreBlockSize},
     {"labels", 0, true, StoreLabels},
     {"code", 0, true, StoreCode},
+    {"code-page", 0, true, StoreCodePage},
     {"volume", 0, true, StoreVolume},
     {"owner", 0, true, StoreOwner},
     {"data-set", 0, true, StoreDataSetName},
     {"date", 0, true, StoreDate},
+    {"expires", 0, true, StoreExpires},
     {"compress", 0, true, StoreCompress},
     {"chunk-size", 0, true, StoreChunkSize},
     {"sheet", 0, true, StoreSheet},
@@ -136,6 +162,9 @@ void TapeOperands(CommandOptions& options, std::span<const std::string> words) {
   if (tape.inputs.empty()) throw UsageError("tape wants at least one record file");
   if (tape.recordsPerBlock && tape.blockSize) {
     throw UsageError("--records-per-block and --block-size: give one of them");
+  }
+  if (tape.codePage && tape.code == tape::DataCode::kAscii) {
+    throw UsageError("--code ascii and --code-page: a code page is for EBCDIC data");
   }
   if (tape.compress && !tape::IsHetName(tape.output)) {
     throw UsageError("--compress is for HET images, whose names end in .het");
@@ -157,13 +186,19 @@ void TapeListOperands(CommandOptions& options, std::span<const std::string> word
   options.tapeRead.image = words[0];
 }
 
+void StoreReadCodePage(CommandOptions& options, const std::string& value) {
+  options.tapeRead.codePage = CodePageOption(value);
+}
+
 constexpr OptionRow kTapeListOptions[] = {
     {"json", 0, false, [](CommandOptions& o, const std::string&) { o.tapeRead.json = true; }},
+    {"code-page", 0, true, StoreReadCodePage},
 };
 
 Ending RunTapeList(const CommandOptions& options, CommandStreams& streams) {
   tape::TapeListFormat format;
   format.json = options.tapeRead.json;
+  if (options.tapeRead.codePage) format.page = *options.tapeRead.codePage;
   format.encoding = records::EncodingOfEnvironment();
   return {
       tape::RunTapeList(options.tapeRead.image, streams.system, streams.out, streams.err, format),
@@ -175,6 +210,7 @@ constexpr OptionRow kTapeGetOptions[] = {
      [](CommandOptions& o, const std::string& value) {
        o.tapeRead.dataSet = ParseOptionNumber("--data-set", value, 1, 9999);
      }},
+    {"code-page", 0, true, StoreReadCodePage},
 };
 
 // IMAGE [OUTPUT]: the input, then the named output.
@@ -187,7 +223,9 @@ void TapeGetOperands(CommandOptions& options, std::span<const std::string> words
 
 Ending RunTapeGet(const CommandOptions& options, CommandStreams& streams) {
   const TapeReadOptions& read = options.tapeRead;
-  return {tape::RunTapeGet(read.image, read.dataSet, read.output, streams.system, streams.err), 0};
+  return {tape::RunTapeGet(read.image, read.dataSet, read.output, streams.system, streams.err,
+                           read.codePage ? *read.codePage : tape::CodePage037()),
+          0};
 }
 
 }  // namespace
@@ -202,18 +240,28 @@ const CommandRow& TapeCommand() {
       "in EBCDIC as a mainframe reads them; while standard error is a terminal, one\n"
       "line there shows the progress.\n"
       "  -o, --output IMAGE       the image or tape device (required)\n"
-      "  --records-per-block K    K records a block (default 1)\n"
+      "  --records-per-block K    K records a block (default: the most records that\n"
+      "                           fit 32,760 bytes, as z/OS blocks for tape)\n"
       "  --block-size B           B bytes a block, a multiple of the record size;\n"
-      "                           a block holds at most 65,535 bytes\n"
+      "                           a block holds at most 65,535 bytes; over 32,760\n"
+      "                           the reader needs the large-block interface, and\n"
+      "                           ANSI labels refuse it\n"
       "  --labels ibm|ansi|none   IBM standard labels in EBCDIC (default), ANSI\n"
       "                           labels in ASCII, or none\n"
       "  --code ebcdic|ascii      the data's code; ebcdic is code page 037 (default\n"
       "                           with ibm labels, ascii otherwise)\n"
+      "  --code-page PAGE         EBCDIC data in PAGE, as iconv has it: IBM273,\n"
+      "                           IBM-273 or 273 (1047, 500, 273, 277, ...); labels\n"
+      "                           stay in 037\n"
       "  --volume SERIAL          the volume serial, 1 to 6 of A-Z, 0-9 (LABELS)\n"
       "  --owner NAME             VOL1's owner, up to 10 label characters\n"
       "  --data-set NAME          once per record file, in order: its data set name\n"
       "                           (default: the file's name, upper-cased)\n"
-      "  --date YYYY-MM-DD        the creation date (SOURCE_DATE_EPOCH, else today)\n"
+      "  --date YYYY-MM-DD        the creation date, 1900-01-01 to 2155-12-31\n"
+      "                           (default: SOURCE_DATE_EPOCH, else today)\n"
+      "  --expires YYYY-MM-DD|never  the expiration date, in the same years\n"
+      "                           (default: none, 000000); never: 1999-12-31,\n"
+      "                           \" 99365\", which tape management keeps for ever\n"
       "  --compress zlib|bzip2|none  HET's compression (default zlib)\n"
       "  --chunk-size N           4,096 to 65,535 bytes an image chunk (65,535)\n"
       "  --sheet FILE             write the transmittal sheet of the volume to FILE,\n"
@@ -230,12 +278,15 @@ const CommandRow& TapeListCommand() {
   static const CommandRow row{
       "tape-list",
       kTapeListOptions,
-      "tape-list [--json] IMAGE",
+      "tape-list [--json] [--code-page PAGE] IMAGE",
       "Print the transmittal sheet of IMAGE, as tape --sheet writes it: the volume\n"
       "(serial, owner, labels, code page, image format), each data set (name as\n"
       "HDR1 holds it, RECFM, LRECL, BLKSIZE, records, blocks, dates, SHA-256 of the\n"
       "record file tape-get gives back) and the record layout.\n"
-      "  --json  the same fields as one JSON object (lbcv-records(1) names them)\n",
+      "  --json            the same fields as one JSON object (lbcv-records(1)\n"
+      "                    names them)\n"
+      "  --code-page PAGE  the code page of EBCDIC data, which no label records:\n"
+      "                    the SHA-256 is of the data read in it (IBM-037)\n",
       TapeListOperands,
       RunTapeList,
       nullptr};
@@ -246,10 +297,11 @@ const CommandRow& TapeGetCommand() {
   static const CommandRow row{
       "tape-get",
       kTapeGetOptions,
-      "tape-get [--data-set N] IMAGE [OUTPUT]",
+      "tape-get [--data-set N] [--code-page PAGE] IMAGE [OUTPUT]",
       "Write data set N of IMAGE back as a record file to OUTPUT (standard output\n"
       "when omitted or -).\n"
-      "  --data-set N  the data set's sequence number, from 1 (1)\n",
+      "  --data-set N      the data set's sequence number, from 1 (1)\n"
+      "  --code-page PAGE  the code page of EBCDIC data, as tape's (IBM-037)\n",
       TapeGetOperands,
       RunTapeGet,
       nullptr};

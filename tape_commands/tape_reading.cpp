@@ -83,16 +83,17 @@ SheetDataSet SheetRow(const DataSetInfo& info, const std::string& codePage, std:
 
 // Opens `image` and hands `visit` a walk of its volume from the start; what
 // went wrong, naming the image, when it cannot be opened or read to the end
-// that `visit` wants.
+// that `visit` wants. EBCDIC data is read in `page`.
 template <typename Visit>
-std::optional<std::string> WalkImage(const std::string& image, SystemCalls& system, Visit&& visit) {
+std::optional<std::string> WalkImage(const std::string& image, SystemCalls& system, Visit&& visit,
+                                     const CodePage& page = CodePage037()) {
   const int descriptor = system.Open(image.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
   if (descriptor < 0) return image + ": " + std::strerror(-descriptor);
   FileDescriptor file(system, descriptor);
   DescriptorSource source(system, descriptor);
   ImageReader reader(source);
   try {
-    VolumeWalk walk(reader);
+    VolumeWalk walk(reader, page);
     visit(walk);
   } catch (const ImageDamage& damage) {
     return image + ": " + damage.what();
@@ -107,18 +108,23 @@ std::optional<std::string> WalkImage(const std::string& image, SystemCalls& syst
 int RunTapeList(const std::string& image, SystemCalls& system, std::ostream& out, std::ostream& err,
                 const TapeListFormat& format) {
   SheetVolume sheet;
-  sheet.codePage = format.codePage;
+  sheet.codePage = format.page.name;
+  sheet.recordSeparator = format.page.toEbcdic[0x1E];
+  sheet.groupSeparator = format.page.toEbcdic[0x1D];
   bool walked = false;
-  const std::optional<std::string> problem = WalkImage(image, system, [&](VolumeWalk& walk) {
-    walked = true;
-    FillVolume(sheet, walk.Volume(), image);
-    Sha256 digest;
-    while (const std::optional<DataSetInfo> info =
-               walk.NextDataSet([&](std::string_view block) { digest.Update(block); })) {
-      sheet.dataSets.push_back(SheetRow(*info, format.codePage, digest.HexDigest()));
-      FillVolume(sheet, walk.Volume(), image);
-    }
-  });
+  const std::optional<std::string> problem = WalkImage(
+      image, system,
+      [&](VolumeWalk& walk) {
+        walked = true;
+        FillVolume(sheet, walk.Volume(), image);
+        Sha256 digest;
+        while (const std::optional<DataSetInfo> info =
+                   walk.NextDataSet([&](std::string_view block) { digest.Update(block); })) {
+          sheet.dataSets.push_back(SheetRow(*info, format.page.name, digest.HexDigest()));
+          FillVolume(sheet, walk.Volume(), image);
+        }
+      },
+      format.page);
   // The volume's code is its data's: that of the first data set with records
   // (no label says it), else the labels'. An empty data set is in it too.
   const auto withRecords = std::find_if(sheet.dataSets.begin(), sheet.dataSets.end(),
@@ -140,7 +146,7 @@ int RunTapeList(const std::string& image, SystemCalls& system, std::ostream& out
 }
 
 int RunTapeGet(const std::string& image, std::int64_t number, const std::string& output,
-               SystemCalls& system, std::ostream& err) {
+               SystemCalls& system, std::ostream& err, const CodePage& page) {
   const bool toStandardOutput = output == "-";
   const std::string outputName = toStandardOutput ? "standard output" : output;
   // A named output is written beside its name and renamed when whole, as tape writes its image.
@@ -180,13 +186,16 @@ int RunTapeGet(const std::string& image, std::int64_t number, const std::string&
     return status;
   };
   std::int64_t count = 0;
-  if (const std::optional<std::string> problem = WalkImage(image, system, [&](VolumeWalk& walk) {
-        while (walk.NextDataSet([&](std::string_view block) {
-          if (walk.Reading() == number) write(block);
-        })) {
-          if (++count == number) break;
-        }
-      })) {
+  if (const std::optional<std::string> problem = WalkImage(
+          image, system,
+          [&](VolumeWalk& walk) {
+            while (walk.NextDataSet([&](std::string_view block) {
+              if (walk.Reading() == number) write(block);
+            })) {
+              if (++count == number) break;
+            }
+          },
+          page)) {
     return fail(kStatusFaulty, *problem);
   }
   if (count < number) {

@@ -8,6 +8,7 @@
 
 #include "files/system_calls.h"
 #include "records/text_encoding.h"
+#include "tape/code_page.h"
 
 namespace lbcv::tape {
 
@@ -16,7 +17,7 @@ struct TapeListFormat {
   bool json = false;
   // The page of the data's EBCDIC, which no label records: the one it is
   // read in and the sheet names.
-  std::string codePage = "IBM-037";
+  CodePage page = CodePage037();
   records::TextEncoding encoding = records::TextEncoding::kAscii;  // of the text sheet
 };
 
@@ -27,9 +28,9 @@ int RunTapeList(const std::string& image, SystemCalls& system, std::ostream& out
                 const TapeListFormat& format = {});
 
 // Writes data set `number` (from 1) of `image` to `output` ("-": standard
-// output) in ISO 8859-1; status 0, 1 for a damaged image or no such data
-// set, 3 when the output cannot be written.
+// output) in ISO 8859-1, EBCDIC data read in `page`; status 0, 1 for a
+// damaged image or no such data set, 3 when the output cannot be written.
 int RunTapeGet(const std::string& image, std::int64_t number, const std::string& output,
-               SystemCalls& system, std::ostream& err);
+               SystemCalls& system, std::ostream& err, const CodePage& page = CodePage037());
 
 }  // namespace lbcv::tape

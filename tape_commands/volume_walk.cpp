@@ -7,9 +7,10 @@
 
 #include <algorithm>
 
+#include "console/grouped_number.h"
 #include "records/layout_trial.h"
 #include "records/record_check.h"
-#include "tape/code_page_037.h"
+#include "tape/code_page.h"
 #include "tape/label_layout.h"
 
 namespace lbcv::tape {
@@ -27,38 +28,24 @@ std::optional<DataCode> CodeOfRecords(std::string_view block) {
   return std::nullopt;
 }
 
-// HDR1's expiration date as it stands, its leading blank kept: it is the century.
-std::string ExpirationDate(LabelStandard standard, std::string_view label1) {
-  for (const FieldPlace& place : LayoutOf(standard, LabelKind::kDataSet1)) {
-    if (place.field == LabelField::kExpirationDate) {
-      return std::string(label1.substr(static_cast<std::size_t>(place.column - 1),
-                                       static_cast<std::size_t>(place.width)));
-    }
-  }
-  return "";
-}
-
 }  // namespace
 
-VolumeWalk::VolumeWalk(ImageReader& reader) : reader_(reader) {
+VolumeWalk::VolumeWalk(ImageReader& reader, const CodePage& page) : reader_(reader), page_(page) {
   pending_ = reader_.Next();
   if (!pending_ || pending_->kind != TapeEvent::Kind::kBlock) return;
-  const std::optional<ReadLabel> label = RecogniseVolumeLabel(pending_->block);
+  const std::optional<VolumeLabelFields> label = ReadVolumeLabel(pending_->block);
   if (!label) return;
   pending_.reset();
   volume_.standard = label->standard;
-  const auto layout = LayoutOf(label->standard, LabelKind::kVolume);
-  volume_.serial = ReadField(label->text, layout, LabelField::kVolumeSerial).value_or("");
-  volume_.owner = ReadField(label->text, layout, LabelField::kOwner).value_or("");
-  const std::string version =
-      ReadField(label->text, layout, LabelField::kStandardVersion).value_or("");
-  if (version.size() == 1 && version[0] >= '1' && version[0] <= '9') {
-    volume_.labelVersion = version[0] - '0';
+  volume_.serial = label->serial;
+  volume_.owner = label->owner;
+  if (label->standardVersion >= '1' && label->standardVersion <= '9') {
+    volume_.labelVersion = label->standardVersion - '0';
   }
 }
 
 void VolumeWalk::Damage(const std::string& what) const {
-  throw ImageDamage("damaged at byte " + std::to_string(reader_.Offset()) + ": " + what);
+  throw ImageDamage("damaged at byte " + Grouped(reader_.Offset()) + ": " + what);
 }
 
 std::optional<TapeEvent> VolumeWalk::Next() {
@@ -78,7 +65,7 @@ std::optional<TapeEvent> VolumeWalk::Next() {
 }
 
 std::string VolumeWalk::LabelText(const std::string& block) const {
-  return volume_.standard == LabelStandard::kIbm ? FromEbcdic(block) : block;
+  return volume_.standard == LabelStandard::kIbm ? FromEbcdic(CodePage037(), block) : block;
 }
 
 std::optional<DataSetInfo> VolumeWalk::NextDataSet(
@@ -97,18 +84,14 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
       std::optional<TapeEvent> event = Next();
       if (!event) {
         if (any)
-          Damage("the image ends inside the header labels of data set " +
-                 std::to_string(info.number));
+          Damage("the image ends inside the header labels of data set " + Grouped(info.number));
         ended_ = true;
         return std::nullopt;
       }
       if (event->kind == TapeEvent::Kind::kTapeMark) break;
       any = true;
       const std::string text = LabelText(event->block);
-      if (text.starts_with("HDR1")) {
-        header1 = ReadDataSetLabel1(*volume_.standard, text, fields);
-        if (header1) info.expires = ExpirationDate(*volume_.standard, text);
-      }
+      if (text.starts_with("HDR1")) header1 = ReadDataSetLabel1(*volume_.standard, text, fields);
       if (text.starts_with("HDR2") && ReadDataSetLabel2(*volume_.standard, text, fields) &&
           !fields.blockLength &&
           ReadField(text, LayoutOf(*volume_.standard, LabelKind::kDataSet2),
@@ -121,9 +104,10 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
       ended_ = true;
       return std::nullopt;
     }
-    if (!header1) Damage("data set " + std::to_string(info.number) + " has no HDR1 label");
+    if (!header1) Damage("data set " + Grouped(info.number) + " has no HDR1 label");
     info.name = fields.identifier;
     info.created = fields.created;
+    info.expires = fields.expires;
     info.recordFormat = fields.recordFormat;
     info.recordLength = fields.recordLength;
     info.blockSize = fields.blockLength;
@@ -139,7 +123,7 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
         ended_ = true;
         return std::nullopt;
       }
-      if (labelled) Damage("the image ends inside data set " + std::to_string(info.number));
+      if (labelled) Damage("the image ends inside data set " + Grouped(info.number));
       ended_ = true;
       if (!data) return std::nullopt;
       break;
@@ -148,7 +132,7 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
     if (!data) info.code = CodeOfRecords(event->block).value_or(info.code);
     data = true;
     text = std::move(event->block);
-    if (info.code == DataCode::kEbcdic) FromEbcdicInPlace(std::span<char>(text));
+    if (info.code == DataCode::kEbcdic) FromEbcdicInPlace(page_, std::span<char>(text));
     if (!labelled && info.blocks == 0) {
       // The record length of the first block's records, where one fits them all.
       const records::LayoutCandidates candidates =
@@ -184,14 +168,14 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
       if (label.starts_with("EOF1"))
         trailer1 = ReadDataSetLabel1(*volume_.standard, label, trailer);
     }
-    if (!trailer1) Damage("data set " + std::to_string(info.number) + " has no EOF1 label");
+    if (!trailer1) Damage("data set " + Grouped(info.number) + " has no EOF1 label");
     // ANSI's EOF1 has no room for the digits above the low six.
     const std::int64_t counted =
         volume_.standard == LabelStandard::kAnsi ? info.blocks % 1000000 : info.blocks;
     if (trailer.blockCount != counted) {
-      Damage("EOF1 of data set " + std::to_string(info.number) + " counts " +
-             std::to_string(trailer.blockCount.value_or(0)) + " blocks, the data set has " +
-             std::to_string(info.blocks));
+      Damage("EOF1 of data set " + Grouped(info.number) + " counts " +
+             Grouped(trailer.blockCount.value_or(0)) + " blocks, the data set has " +
+             Grouped(info.blocks));
     }
   }
   number_ = info.number;

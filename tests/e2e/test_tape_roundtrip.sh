@@ -31,7 +31,10 @@ have bzip2 && extras+=("--compress bzip2")
 runs=0
 for labels in ibm ansi none; do
   for code in ebcdic ascii; do
-    for blocking in "--records-per-block 1" "--records-per-block 7" "--records-per-block 100"; do
+    # "": the default, the most records that fit 32,760 bytes.
+    for blocking in "--records-per-block 1" "--records-per-block 7" "" "--records-per-block 100"; do
+      # ANSI labels refuse blocks over 32,760 bytes, as 100 records of set 4 make.
+      [[ $labels == ansi && $blocking == *100 ]] && continue
       for image in "${images[@]}"; do
         for extra in "${extras[@]}"; do
           [[ $extra == --compress* && $image == out.aws ]] && continue

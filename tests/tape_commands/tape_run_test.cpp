@@ -73,7 +73,10 @@ TEST_F(TapeRunTest, AFullDiskLeavesTheEarlierImageAndNoOther) {
     test_support::FaultySystem system;
     system.writeRoom = 5000;
     std::ostringstream err;
-    const Ending ending = RunTape(Options({records}, output), system, err);
+    // One record a block: compressed blocks of many records would fit the room.
+    TapeOptions options = Options({records}, output);
+    options.recordsPerBlock = 1;
+    const Ending ending = RunTape(options, system, err);
     EXPECT_EQ(ending.exitStatus, records::kStatusInputOutput) << output;
     EXPECT_EQ(err.str(), "lbcv-records: " + (folder_ / output).string() +
                              ": write error: No space left on device\n");
