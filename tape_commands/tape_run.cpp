@@ -196,6 +196,7 @@ void TapeRun::StartSheet() {
   }
   sheet_.serial = options_.volume;
   sheet_.defaultSerial = !options_.volumeGiven;
+  sheet_.defaultBlocks = !options_.recordsPerBlock && !options_.blockSize;
   sheet_.owner = options_.owner;
   const bool ebcdic = options_.Code() == DataCode::kEbcdic;
   sheet_.codePage = ebcdic ? options_.DataPage().name : "ASCII";

@@ -245,6 +245,10 @@ void AppendDataSets(std::string& out, const SheetVolume& volume, TextEncoding en
   if (large) {
     out += "* needs large-block support: BLKSIZE over " + Grouped(kLongestSmallBlock) + "\n";
   }
+  if (volume.defaultBlocks == true) {
+    out += "BLKSIZE as tape chose it: the most records that fit " + Grouped(kLongestSmallBlock) +
+           " bytes, as z/OS does.\n";
+  }
 }
 
 void AppendNames(std::string& out, const SheetVolume& volume, TextEncoding encoding) {
@@ -396,6 +400,7 @@ std::string JsonVolume(const SheetVolume& volume) {
   object.Add("image_format", JsonString(volume.imageFormat));
   object.Add("compression", volume.compression.empty() ? "null" : JsonString(volume.compression));
   object.Add("volume_count", std::to_string(volume.volumeCount));
+  object.Add("default_blocks", volume.defaultBlocks ? JsonBool(*volume.defaultBlocks) : "null");
   return object.Close();
 }
 

@@ -49,6 +49,9 @@ struct SheetVolume {
   std::string compression;  // "zlib", "bzip2", "none"; empty on a drive
   std::int64_t volumeCount = 1;
   NameKnown names = NameKnown::kFull;
+  // Whether tape chose the blocks (the most records that fit 32,760 bytes);
+  // none: not known.
+  std::optional<bool> defaultBlocks;
   // The record and group separators' codes in the data's page.
   unsigned char recordSeparator = 0x1E;
   unsigned char groupSeparator = 0x1D;

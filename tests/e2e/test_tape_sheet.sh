@@ -37,10 +37,11 @@ PY
 # The volume's rows: name, image, tape's options, record files. Each volume
 # is checked by check_sheet below.
 volumes=(
-  "one|one.het|--volume MAIL01 --owner ACME --data-set ACME.MAILING.LABELS --records-per-block 10|customers.dat"
+  "one|one.het|--volume MAIL01 --owner ACME --data-set ACME.MAILING.LABELS --records-per-block 10 --expires 2030-06-30|customers.dat"
   "thousand|thousand.aws|--records-per-block 1|$(echo small/*.dat)"
   "million|million.aws|--records-per-block 1|million.dat"
-  "large|large.het|--volume BIG001 --block-size 65504|customers.dat"
+  "large|large.het|--volume BIG001 --block-size 65504 --expires never|customers.dat"
+  "default|default.aws|--owner ACME|customers.dat"
   "empty|empty.aws|--block-size 3680|customers.dat empty.dat"
 )
 
@@ -59,7 +60,9 @@ sheet = json.load(open(name + ".json"))
 lines = text.split("\n")
 assert all(len(line) <= 80 for line in lines), [l for l in lines if len(l) > 80]
 def option(flag):
-    return int(options[options.index(flag) + 1]) if flag in options else None
+    return options[options.index(flag) + 1] if flag in options else None
+def number_option(flag):
+    return int(option(flag)) if option(flag) else None
 
 # The record length and count as check tells them, each file on its own.
 expected = []
@@ -70,12 +73,14 @@ for number, path in enumerate(files, 1):
     found = re.match(r".*: ([0-9,]+) records?(?: of ([0-9,]+) bytes)?", said)
     records = int(found.group(1).replace(",", ""))
     lrecl = int(found.group(2).replace(",", "")) if records else None
-    per_block = option("--records-per-block") or (option("--block-size") // (lrecl or 1))
+    # The blocks asked for, or tape's: the most records that fit 32,760 bytes.
+    per_block = (number_option("--records-per-block") or
+                 (number_option("--block-size") or 32760) // (lrecl or 1))
     blocks = -(-records // per_block)
     expected.append({
         "sequence": number, "lrecl": lrecl,
         "blksize": per_block * lrecl if records else None, "records": records, "blocks": blocks,
-        "created": "2026-12-25", "expires": None, "code_page": "IBM-037",
+        "created": "2026-12-25", "expires": option("--expires"), "code_page": "IBM-037",
         "sha256": hashlib.sha256(data).hexdigest(),
         "recfm": ("FB" if per_block > 1 else "F") if records else None,
         "large_block": records > 0 and per_block * lrecl > 32760,
@@ -104,6 +109,8 @@ for row, want in zip(rows, expected):
         assert value == want[key], (key, value, want[key], row)
 if any(w["large_block"] for w in expected):
     assert "* needs large-block support: BLKSIZE over 32,760" in lines, text
+# Only tape knows that it chose the blocks.
+assert "BLKSIZE as tape chose it:" not in text
 
 # The JSON says the same, data set for data set, and its SHA-256 is the
 # record file's.
@@ -125,12 +132,12 @@ for got, want in zip(sheet["data_sets"], expected):
     at = image_bytes.find("HDR2".encode("cp037"), image_bytes.find(("HDR1EMPTY").encode("cp037")))
     hdr2 = image_bytes[at:at + 80].decode("cp037")
     assert got["recfm"][0] == hdr2[4], (got, hdr2)
-    assert got["blksize"] == int(hdr2[5:10]), (got, hdr2)
+    assert got["blksize"] == int(hdr2[5:10]) == number_option("--block-size"), (got, hdr2)
     assert got["lrecl"] == int(hdr2[10:15]), (got, hdr2)
     assert got["code_page"] == "IBM-037", got
 
 volume = sheet["volume"]
-serial = "MAIL01" if name == "one" else "BIG001" if name == "large" else "LABELS"
+serial = option("--volume") or "LABELS"
 assert volume["serial"] == serial and volume["labels"] == "IBM SL", volume
 assert volume["image_format"] == ("HET" if image.endswith(".het") else "AWSTAPE"), volume
 assert volume["compression"] == ("zlib" if image.endswith(".het") else "none"), volume
@@ -158,6 +165,9 @@ def shared(sheet):
         if not names and not line.startswith("Serial "):
             kept.append(line)
     return kept
+chose = "BLKSIZE as tape chose it: the most records that fit 32,760 bytes, as z/OS does."
+assert (chose in sent.split("\n")) == (name == "default"), sent
+sent = sent.replace(chose + "\n", "")
 assert shared(sent) == shared(text), "\n".join(
     a + " | " + b for a, b in zip(shared(sent), shared(text)) if a != b)
 serial_line = next(l for l in sent.split("\n") if l.startswith("Serial "))
@@ -187,6 +197,32 @@ start=$(date +%s%N)
 "$records" tape-list million.aws >/dev/null
 elapsed_ms=$((($(date +%s%N) - start) / 1000000))
 echo "tape-list of 1,000,000 blocks: $elapsed_ms ms"
+
+# A German address in code page 273: the sheet names the page it was told,
+# and its SHA-256 is of the data read in that page: the record file's with
+# 273, and another with 037, which reads the same bytes as other letters.
+python3 - <<'PY'
+lines = ["FRAU J. M\xdcLLER", "HAUPTSTRA\xdfE 5 @ \xc4\xd6\xdc", "10115 BERLIN"] + [""] * 5
+record = "\x1e0" + "1".rjust(9) + "10115".ljust(10) + "000000" + " " * 13
+record += "".join("\x1d" + line.ljust(30) for line in lines)
+open("german.dat", "wb").write(record.encode("latin-1"))
+PY
+"$records" tape --quiet --code-page IBM273 --sheet german.sent -o german.aws german.dat
+want=$(sha256sum german.dat | cut -d' ' -f1)
+"$records" tape-get --code-page IBM273 german.aws german.got
+[ "$(sha256sum german.got | cut -d' ' -f1)" = "$want" ] || fail "tape-get --code-page IBM273"
+for sheet in german.sent german.txt german.json; do
+  case $sheet in
+    german.txt) "$records" tape-list --code-page IBM273 german.aws >"$sheet" ;;
+    german.json) "$records" tape-list --json --code-page IBM273 german.aws >"$sheet" ;;
+  esac
+  grep -q "$want" "$sheet" || fail "$sheet: no SHA-256 $want: $(cat "$sheet")"
+  grep -qE '(Code page  IBM-273 \(EBCDIC\)|"code_page": "IBM-273")' "$sheet" || fail "$sheet names no IBM-273"
+done
+grep -qE '^1  FB +288 +32,544 +1 +1  2026-12-25  - +IBM-273$' german.txt || fail "$(cat german.txt)"
+"$records" tape-list german.aws >german037.txt
+grep -qx 'Code page  IBM-037 (EBCDIC)' german037.txt || fail "told no page: $(cat german037.txt)"
+! grep -q "$want" german037.txt || fail "read in 037, the German letters give the same SHA-256"
 
 # hetinit's volume: its serial and owner, IBM labels, no data set.
 hetinit init.het VOL007 OWNER1 >/dev/null 2>&1 || true

@@ -52,7 +52,7 @@ std::vector<std::string> Shared(const std::string& sheet) {
   std::istringstream in(sheet);
   bool names = false;
   for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("Serial ")) continue;
+    if (line.starts_with("Serial ") || line.starts_with("BLKSIZE as tape chose it:")) continue;
     if (line.ends_with("#  Data set name")) names = true;
     if (line.empty()) names = false;
     if (!names) lines.push_back(line);

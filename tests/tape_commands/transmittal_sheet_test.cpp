@@ -211,6 +211,14 @@ TEST(TransmittalSheet, VolumeAndNames) {
       << text;
   EXPECT_NE(text.find("\n#  Data set name\n1  ACME.MAILING.LABELS\n\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n#  SHA-256\n1  " + std::string(64, 'e') + "\n"), std::string::npos);
+  EXPECT_EQ(text.find("BLKSIZE as tape chose it"), std::string::npos) << text;
+  volume.defaultBlocks = true;
+  EXPECT_NE(SheetText(volume, TextEncoding::kUtf8)
+                .find("\nBLKSIZE as tape chose it: the most records that fit 32,760 bytes, as "
+                      "z/OS does.\n"),
+            std::string::npos);
+  EXPECT_NE(SheetJson(volume).find("\"default_blocks\": true\n"), std::string::npos);
+  volume.defaultBlocks.reset();
 
   // From an image: the serial may be the default, the names are HDR1's.
   volume.defaultSerial.reset();
@@ -316,7 +324,8 @@ TEST(TransmittalSheet, JsonFields) {
                              "\"code_page\": \"IBM-037\",",
                              "\"image_format\": \"HET\",",
                              "\"compression\": \"zlib\",",
-                             "\"volume_count\": 1\n",
+                             "\"volume_count\": 1,",
+                             "\"default_blocks\": null\n",
                              "\"sequence\": 1,",
                              "\"name\": \"ACME.MAILING.LABELS\",",
                              "\"name_is_full\": true,",
