@@ -78,6 +78,7 @@ class TapeRun {
   CalendarDate Today();
   void OpenOutput();
   void CheckNames();
+  void RefuseSheet();
   void StartSheet();
   void WriteSheet();
   void WriteDataSet(std::size_t index);
@@ -152,6 +153,7 @@ void TapeRun::Write() {
   CheckNames();
   created_ = LabelDate(options_.date ? *options_.date : Today());
   expires_ = options_.expires ? LabelDate(*options_.expires) : std::string(kNoExpiration);
+  if (!options_.sheet.empty()) RefuseSheet();
   OpenOutput();
   if (!options_.sheet.empty()) StartSheet();
   if (progress_) {
@@ -180,6 +182,29 @@ void TapeRun::Write() {
   }
   // The sheet describes the volume that is there: it follows the image.
   if (!options_.sheet.empty()) WriteSheet();
+}
+
+// The sheet written over the image or a record file would take its place:
+// refused before anything is written.
+void TapeRun::RefuseSheet() {
+  const std::string& sheet = options_.sheet;
+  if (sheet == "-") return;
+  if (sheet == options_.output) {
+    throw Problem{kStatusUsage, "--sheet " + sheet + " and " + sheet + " are the same file"};
+  }
+  struct stat info {};
+  if (system_.Stat(sheet.c_str(), info) != 0) return;
+  if (S_ISDIR(info.st_mode))
+    throw Problem{kStatusInputOutput, sheet + ": " + std::strerror(EISDIR)};
+  std::vector<std::string> others = options_.inputs;
+  others.push_back(options_.output);
+  for (const std::string& other : others) {
+    struct stat otherInfo {};
+    if (system_.Stat(other.c_str(), otherInfo) == 0 &&
+        FileIdentity::Of(otherInfo) == FileIdentity::Of(info)) {
+      throw Problem{kStatusUsage, "--sheet " + sheet + " and " + other + " are the same file"};
+    }
+  }
 }
 
 // The volume's part of the sheet, known before the first data set.
@@ -219,10 +244,24 @@ void TapeRun::StartSheet() {
   }
 }
 
-// Written beside its name and renamed when whole, as the image is.
+// Written beside its name and renamed when whole, as the image is; "-" is
+// standard output.
 void TapeRun::WriteSheet() {
   const std::string text = SheetText(sheet_, records::EncodingOfEnvironment());
   const std::string& name = options_.sheet;
+  if (name == "-") {
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t written = system_.Write(STDOUT_FILENO, text.data() + done, text.size() - done);
+      if (written <= 0) {
+        throw Problem{
+            kStatusInputOutput,
+            "standard output: write error: " +
+                std::string(std::strerror(written < 0 ? static_cast<int>(-written) : ENOSPC))};
+      }
+      done += static_cast<std::size_t>(written);
+    }
+    return;
+  }
   const std::string temporary = NameBeside(name);
   const int descriptor =
       system_.Open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);

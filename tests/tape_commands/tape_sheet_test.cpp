@@ -119,5 +119,37 @@ TEST_F(TapeSheetTest, TapeAndTapeListGiveTheSameSheet) {
   }
 }
 
+// The sheet written over a record file or the image would take its place:
+// refused before anything is written, under any name of the file.
+TEST_F(TapeSheetTest, ASheetOverTheImageOrARecordFileIsRefused) {
+  const std::string records = Put("a.dat", test_support::MakeFile(30, 10));
+  const std::string image = (folder_ / "a.aws").string();
+  fs::create_symlink(records, folder_ / "link.dat");
+  fs::create_hard_link(records, folder_ / "hard.dat");
+  const struct {
+    std::string sheet;
+    std::string named;  // as the message names the other file
+  } cases[] = {
+      {records, records},
+      {image, image},
+      {(folder_ / "link.dat").string(), records},
+      {(folder_ / "hard.dat").string(), records},
+  };
+  for (const auto& c : cases) {
+    TapeOptions options;
+    options.inputs = {records};
+    options.output = image;
+    options.sheet = c.sheet;
+    options.quiet = true;
+    test_support::FaultySystem system;
+    std::ostringstream err;
+    EXPECT_EQ(RunTape(options, system, err).exitStatus, records::kStatusUsage) << c.sheet;
+    EXPECT_EQ(err.str(),
+              "lbcv-records: --sheet " + c.sheet + " and " + c.named + " are the same file\n");
+    EXPECT_EQ(Read(records), test_support::MakeFile(30, 10));
+    EXPECT_FALSE(fs::exists(image)) << c.sheet;
+  }
+}
+
 }  // namespace
 }  // namespace lbcv::tape
