@@ -28,10 +28,6 @@ namespace {
 
 constexpr std::string_view kProgram = "lbcv-records";
 
-bool EndsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 std::string CompressionName(Compression compression) {
   switch (compression) {
     case Compression::kZlib:
@@ -52,7 +48,7 @@ void FillVolume(SheetVolume& sheet, const VolumeInfo& volume, const std::string&
   sheet.owner = volume.owner;
   sheet.names = volume.standard ? NameKnown::kLabelIdentifier : NameKnown::kNone;
   // An uncompressed HET image is an AWSTAPE image: only its name tells them apart.
-  sheet.imageFormat = EndsWith(image, ".het") || !volume.compressions.empty() ? "HET" : "AWSTAPE";
+  sheet.imageFormat = IsHetName(image) || !volume.compressions.empty() ? "HET" : "AWSTAPE";
   sheet.compression.clear();
   for (const Compression compression : volume.compressions) {
     sheet.compression += (sheet.compression.empty() ? "" : ", ") + CompressionName(compression);
