@@ -188,10 +188,10 @@ void TapeRun::Write() {
 // refused before anything is written.
 void TapeRun::RefuseSheet() {
   const std::string& sheet = options_.sheet;
-  if (sheet == "-") return;
   if (sheet == options_.output) {
     throw Problem{kStatusUsage, "--sheet " + sheet + " and " + sheet + " are the same file"};
   }
+  if (sheet == "-") return;
   struct stat info {};
   if (system_.Stat(sheet.c_str(), info) != 0) return;
   if (S_ISDIR(info.st_mode))
