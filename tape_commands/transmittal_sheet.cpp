@@ -194,6 +194,14 @@ std::vector<HeaderField> HeaderFields(const SheetVolume& volume) {
   };
 }
 
+// "IBM SL", "ANSI AL version 4", "NL".
+std::string LabelStandardName(const SheetVolume& volume) {
+  if (!volume.standard) return "NL";
+  if (*volume.standard == LabelStandard::kIbm) return "IBM SL";
+  return volume.labelVersion ? "ANSI AL version " + std::to_string(*volume.labelVersion)
+                             : "ANSI AL";
+}
+
 void AppendVolume(std::string& out, const SheetVolume& volume, TextEncoding encoding) {
   Table table{{{""}, {""}}, {}, false};
   const auto add = [&](std::string key, std::string value) {
@@ -466,13 +474,6 @@ std::string JsonLayout(const SheetVolume& volume) {
 }
 
 }  // namespace
-
-std::string LabelStandardName(const SheetVolume& volume) {
-  if (!volume.standard) return "NL";
-  if (*volume.standard == LabelStandard::kIbm) return "IBM SL";
-  return volume.labelVersion ? "ANSI AL version " + std::to_string(*volume.labelVersion)
-                             : "ANSI AL";
-}
 
 std::string SheetText(const SheetVolume& volume, TextEncoding encoding) {
   std::string out;

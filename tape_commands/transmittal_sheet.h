@@ -66,7 +66,4 @@ std::string SheetText(const SheetVolume& volume, records::TextEncoding encoding)
 // the field names are stable and documented in the manual page.
 std::string SheetJson(const SheetVolume& volume);
 
-// "IBM SL", "ANSI AL version 4", "NL".
-std::string LabelStandardName(const SheetVolume& volume);
-
 }  // namespace lbcv::tape
