@@ -6,12 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tape/aws_chunks.h"
 
 namespace lbcv::tape {
+
+// A method by its name in the tests' names and messages.
+void PrintTo(Compression method, std::ostream* out) {
+  *out << (method == Compression::kZlib    ? "zlib"
+           : method == Compression::kBzip2 ? "bzip2"
+                                           : "none");
+}
+
 namespace {
 
 // Takes every write into `written`; after `room` bytes, takes nothing more.
@@ -63,43 +72,51 @@ TEST(ImageWriter, WritesAwsChunksAndTapeMarks) {
   EXPECT_EQ(chunks[2].data + chunks[3].data + chunks[4].data, std::string(10000, 'x'));
 }
 
-TEST(ImageWriter, HetBlocksAreCompressedOnlyWhereSmallerAndStayInOrder) {
-  for (const Compression compression : {Compression::kZlib, Compression::kBzip2}) {
-    if (!CompressionAvailable(compression)) continue;
-    for (const std::size_t threads : {0U, 3U}) {
-      MemorySystem system;
-      ImageWriter writer(system, 9, 65535, compression, threads);
-      std::vector<std::string> blocks;
-      for (int i = 0; i < 40; ++i) {
-        std::string block(2000 + static_cast<std::size_t>(i), static_cast<char>('A' + i % 26));
-        // Every fifth block is noise, which does not compress.
-        if (i % 5 == 0) {
-          unsigned state = static_cast<unsigned>(i) + 1;
-          for (char& byte : block)
-            byte = static_cast<char>((state = state * 1103515245 + 12345) >> 24);
-        }
-        blocks.push_back(block);
-        writer.WriteBlock(block);
+// One test for each method, skipped (not passed) in a build without it.
+class Het : public ::testing::TestWithParam<Compression> {};
+
+TEST_P(Het, BlocksAreCompressedOnlyWhereSmallerAndStayInOrder) {
+  const Compression compression = GetParam();
+  if (!CompressionAvailable(compression)) GTEST_SKIP() << "this build cannot compress so";
+  for (const std::size_t threads : {0U, 3U}) {
+    MemorySystem system;
+    ImageWriter writer(system, 9, 65535, compression, threads);
+    std::vector<std::string> blocks;
+    for (int i = 0; i < 40; ++i) {
+      std::string block(2000 + static_cast<std::size_t>(i), static_cast<char>('A' + i % 26));
+      // Every fifth block is noise, which does not compress.
+      if (i % 5 == 0) {
+        unsigned state = static_cast<unsigned>(i) + 1;
+        for (char& byte : block)
+          byte = static_cast<char>((state = state * 1103515245 + 12345) >> 24);
       }
-      writer.WriteTapeMark();
-      writer.Finish();
-      const std::vector<Chunk> chunks = Chunks(system.written);
-      ASSERT_EQ(chunks.size(), 41U);
-      for (std::size_t i = 0; i < 40; ++i) {
-        const std::uint8_t method = chunks[i].header.flags1 & kCompressionMask;
-        if (i % 5 == 0) {
-          EXPECT_EQ(method, 0) << i;
-          EXPECT_EQ(chunks[i].data, blocks[i]) << i;
-        } else {
-          EXPECT_EQ(method, CompressionFlags(compression)) << i;
-          EXPECT_LT(chunks[i].data.size(), blocks[i].size());
-          EXPECT_EQ(DecompressBlock(chunks[i].data, compression, 65535), blocks[i]) << i;
-        }
-      }
-      EXPECT_EQ(chunks[40].header.flags1, kTapeMark);
+      blocks.push_back(block);
+      writer.WriteBlock(block);
     }
+    writer.WriteTapeMark();
+    writer.Finish();
+    const std::vector<Chunk> chunks = Chunks(system.written);
+    ASSERT_EQ(chunks.size(), 41U);
+    for (std::size_t i = 0; i < 40; ++i) {
+      const std::uint8_t method = chunks[i].header.flags1 & kCompressionMask;
+      if (i % 5 == 0) {
+        EXPECT_EQ(method, 0) << i;
+        EXPECT_EQ(chunks[i].data, blocks[i]) << i;
+      } else {
+        EXPECT_EQ(method, CompressionFlags(compression)) << i;
+        EXPECT_LT(chunks[i].data.size(), blocks[i].size());
+        EXPECT_EQ(DecompressBlock(chunks[i].data, compression, 65535), blocks[i]) << i;
+      }
+    }
+    EXPECT_EQ(chunks[40].header.flags1, kTapeMark);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ImageWriter, Het,
+                         ::testing::Values(Compression::kZlib, Compression::kBzip2),
+                         [](const ::testing::TestParamInfo<Compression>& method) {
+                           return ::testing::PrintToString(method.param);
+                         });
 
 TEST(ImageWriter, AFullDiskIsAWriteError) {
   MemorySystem system;
