@@ -78,11 +78,13 @@ class Het : public ::testing::TestWithParam<Compression> {};
 TEST_P(Het, BlocksAreCompressedOnlyWhereSmallerAndStayInOrder) {
   const Compression compression = GetParam();
   if (!CompressionAvailable(compression)) GTEST_SKIP() << "this build cannot compress so";
+  // Blocks of some 2 kB, enough of them for several of the pool's batches (256 kB each).
+  constexpr int kBlocks = 400;
   for (const std::size_t threads : {0U, 3U}) {
     MemorySystem system;
     ImageWriter writer(system, 9, 65535, compression, threads);
     std::vector<std::string> blocks;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < kBlocks; ++i) {
       std::string block(2000 + static_cast<std::size_t>(i), static_cast<char>('A' + i % 26));
       // Every fifth block is noise, which does not compress.
       if (i % 5 == 0) {
@@ -96,8 +98,8 @@ TEST_P(Het, BlocksAreCompressedOnlyWhereSmallerAndStayInOrder) {
     writer.WriteTapeMark();
     writer.Finish();
     const std::vector<Chunk> chunks = Chunks(system.written);
-    ASSERT_EQ(chunks.size(), 41U);
-    for (std::size_t i = 0; i < 40; ++i) {
+    ASSERT_EQ(chunks.size(), kBlocks + 1U);
+    for (std::size_t i = 0; i < kBlocks; ++i) {
       const std::uint8_t method = chunks[i].header.flags1 & kCompressionMask;
       if (i % 5 == 0) {
         EXPECT_EQ(method, 0) << i;
@@ -108,7 +110,7 @@ TEST_P(Het, BlocksAreCompressedOnlyWhereSmallerAndStayInOrder) {
         EXPECT_EQ(DecompressBlock(chunks[i].data, compression, 65535), blocks[i]) << i;
       }
     }
-    EXPECT_EQ(chunks[40].header.flags1, kTapeMark);
+    EXPECT_EQ(chunks[kBlocks].header.flags1, kTapeMark);
   }
 }
 
