@@ -13,14 +13,6 @@
 #include "tape/aws_chunks.h"
 
 namespace lbcv::tape {
-
-// A method by its name in the tests' names and messages.
-void PrintTo(Compression method, std::ostream* out) {
-  *out << (method == Compression::kZlib    ? "zlib"
-           : method == Compression::kBzip2 ? "bzip2"
-                                           : "none");
-}
-
 namespace {
 
 // Takes every write into `written`; after `room` bytes, takes nothing more.
@@ -72,11 +64,20 @@ TEST(ImageWriter, WritesAwsChunksAndTapeMarks) {
   EXPECT_EQ(chunks[2].data + chunks[3].data + chunks[4].data, std::string(10000, 'x'));
 }
 
+// A compression method and its name, for the tests' names and messages.
+struct Method {
+  Compression compression;
+  const char* name;
+};
+void PrintTo(const Method& method, std::ostream* out) {
+  *out << method.name;
+}
+
 // One test for each method, skipped (not passed) in a build without it.
-class Het : public ::testing::TestWithParam<Compression> {};
+class Het : public ::testing::TestWithParam<Method> {};
 
 TEST_P(Het, BlocksAreCompressedOnlyWhereSmallerAndStayInOrder) {
-  const Compression compression = GetParam();
+  const Compression compression = GetParam().compression;
   if (!CompressionAvailable(compression)) GTEST_SKIP() << "this build cannot compress so";
   // Blocks of some 2 kB, enough of them for several of the pool's batches (256 kB each).
   constexpr int kBlocks = 400;
@@ -115,9 +116,10 @@ TEST_P(Het, BlocksAreCompressedOnlyWhereSmallerAndStayInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ImageWriter, Het,
-                         ::testing::Values(Compression::kZlib, Compression::kBzip2),
-                         [](const ::testing::TestParamInfo<Compression>& method) {
-                           return ::testing::PrintToString(method.param);
+                         ::testing::Values(Method{Compression::kZlib, "zlib"},
+                                           Method{Compression::kBzip2, "bzip2"}),
+                         [](const ::testing::TestParamInfo<Method>& method) {
+                           return std::string(method.param.name);
                          });
 
 TEST(ImageWriter, AFullDiskIsAWriteError) {
