@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "tape_commands/tape_reading.h"
 #include "tape_commands/tape_run.h"
@@ -84,15 +85,18 @@ TEST_F(Eof1BlockCountTest, ACountThatIsNotTheDataSetsBlocksIsDamage) {
       EXPECT_EQ(RunTapeList(image, RealSystemCalls(), out, err), 0) << standard << err.str();
       EXPECT_EQ(err.str(), "") << standard;
     }
-    for (const std::string count : {"000005", "000003", "000000", "999999"}) {
+    // The label's digits, and the count as the message gives it.
+    const std::pair<std::string, std::string> counts[] = {
+        {"000005", "5"}, {"000003", "3"}, {"000000", "0"}, {"999999", "999,999"}};
+    for (const auto& [count, told_count] : counts) {
       SCOPED_TRACE(std::string(standard) + " EOF1 counting " + count);
       std::string altered = made;
       altered.replace(eof1 + 54, 6, Coded(labels, count));
       Write(image, altered);
       std::ostringstream out, err;
       EXPECT_EQ(RunTapeList(image, RealSystemCalls(), out, err), 1);
-      const std::string told = "EOF1 of data set 1 counts " + std::to_string(std::stoi(count)) +
-                               " blocks, the data set has 4\n";
+      const std::string told =
+          "EOF1 of data set 1 counts " + told_count + " blocks, the data set has 4\n";
       EXPECT_NE(err.str().find(": damaged at byte "), std::string::npos) << err.str();
       EXPECT_TRUE(err.str().ends_with(told))
           << "expected the end: " << told << "saw: " << err.str();
