@@ -289,9 +289,9 @@ void TapeRun::WriteDataSet(std::size_t index) {
     } else if (options_.recordsPerBlock) {
       recordsPerBlock = *options_.recordsPerBlock;
     } else {
-      // As z/OS chooses for tape: the most records that fit 32,760 bytes.
-      recordsPerBlock =
-          std::max<std::int64_t>(1, recordLength > 0 ? kLongestCommonBlock / recordLength : 1);
+      // As z/OS chooses for tape: the most records that fit 32,760 bytes (a
+      // record holds some 2,000 at most).
+      recordsPerBlock = recordLength > 0 ? kLongestCommonBlock / recordLength : 1;
     }
     // An empty data set has no record length; its blocks are as asked.
     const std::int64_t blockLength = recordLength == 0 && options_.blockSize
