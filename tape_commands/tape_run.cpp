@@ -255,7 +255,7 @@ void TapeRun::EndBlock() {
   if (labelled_ && !BlockCountFits(standard_, blocks_ + 1)) {
     throw Problem{kStatusUsage,
                   reading_ + ": more than " + Grouped(blocks_) +
-                      " blocks, which EOF1 cannot count on this volume: " + "give longer blocks" +
+                      " blocks, which EOF1 cannot count on this volume: give longer blocks" +
                       (standard_ == LabelStandard::kAnsi ? " or IBM labels" : "")};
   }
   output_->WriteBlock(std::string_view(block_.data(), filled_));

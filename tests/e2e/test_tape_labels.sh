@@ -122,6 +122,11 @@ cp mail.dat 'pay#roll.dat'
 "$records" tape --labels ansi --block-size 1840 -o default.aws 'pay#roll.dat' 2>/dev/null
 expect_field default.aws HDR1 5 17 "PAYROLL          " "ANSI default name"
 
+# An empty data set keeps the block size asked for in HDR2 (columns 6-10).
+: >empty.dat
+"$records" tape --block-size 1840 -o empty.aws empty.dat
+expect_field empty.aws HDR2 6 5 "01840" "the HDR2 block length of an empty data set"
+
 # 4. Bytes over 0x7F in ASCII data on an ANSI volume: a warning, the data as it is.
 python3 - <<'PY'
 data = bytearray(open("mail.dat", "rb").read())
