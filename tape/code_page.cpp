@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace lbcv::tape {
 
@@ -122,45 +123,51 @@ const CodePage& CodePage037() {
   return page;
 }
 
-CodePage LoadCodePage(std::string_view name) {
-  const std::string number = PageNumber(name);
-  const std::string padded = std::string(number.size() < 3 ? 3 - number.size() : 0, '0') + number;
-  CodePage page{"IBM-" + padded, {}, {}};
-  Converter converter(("IBM" + padded).c_str(), "ISO-8859-1");
-  if (!converter.IsOpen()) {
-    throw CodePageError("code page " + page.name + " is not one that iconv converts to");
-  }
+CodePage PageOfTable(std::string name, const std::array<unsigned char, 256>& toEbcdic) {
   std::array<int, 256> owner;
   owner.fill(-1);
   for (unsigned byte = 0; byte < 256; ++byte) {
-    const std::optional<std::string> converted =
-        converter.Convert(static_cast<unsigned char>(byte));
-    if (!converted) {
-      throw CodePageError("code page " + page.name + " has no place for ISO 8859-1 character " +
-                          Hex(byte));
-    }
-    if (converted->size() != 1) {
-      throw CodePageError("code page " + page.name + " is not a single-byte page");
-    }
-    const auto ebcdic = static_cast<unsigned char>(converted->front());
+    const unsigned char ebcdic = toEbcdic[byte];
     if (owner[ebcdic] >= 0) {
-      throw CodePageError("code page " + page.name + " gives ISO 8859-1 characters " +
+      throw CodePageError("code page " + name + " gives ISO 8859-1 characters " +
                           Hex(static_cast<unsigned>(owner[ebcdic])) + " and " + Hex(byte) +
                           " the same byte " + Hex(ebcdic));
     }
     owner[ebcdic] = static_cast<int>(byte);
-    page.toEbcdic[byte] = ebcdic;
   }
   for (const unsigned char separator : {kGroupSeparator, kRecordSeparator}) {
-    if (page.toEbcdic[separator] != separator) {
-      throw CodePageError("code page " + page.name + " moves the " +
+    if (toEbcdic[separator] != separator) {
+      throw CodePageError("code page " + name + " moves the " +
                           (separator == kGroupSeparator ? "group" : "record") + " separator " +
-                          Hex(separator) + " to " + Hex(page.toEbcdic[separator]) +
+                          Hex(separator) + " to " + Hex(toEbcdic[separator]) +
                           ": the records need it in its place");
     }
   }
-  page.fromEbcdic = Inverse(page.toEbcdic);
-  return page;
+  return CodePage{std::move(name), toEbcdic, Inverse(toEbcdic)};
+}
+
+CodePage LoadCodePage(std::string_view name) {
+  const std::string number = PageNumber(name);
+  const std::string padded = std::string(number.size() < 3 ? 3 - number.size() : 0, '0') + number;
+  const std::string shown = "IBM-" + padded;
+  Converter converter(("IBM" + padded).c_str(), "ISO-8859-1");
+  if (!converter.IsOpen()) {
+    throw CodePageError("code page " + shown + " is not one that iconv converts to");
+  }
+  std::array<unsigned char, 256> toEbcdic{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    const std::optional<std::string> converted =
+        converter.Convert(static_cast<unsigned char>(byte));
+    if (!converted) {
+      throw CodePageError("code page " + shown + " has no place for ISO 8859-1 character " +
+                          Hex(byte));
+    }
+    if (converted->size() != 1) {
+      throw CodePageError("code page " + shown + " is not a single-byte page");
+    }
+    toEbcdic[byte] = static_cast<unsigned char>(converted->front());
+  }
+  return PageOfTable(shown, toEbcdic);
 }
 
 void ToEbcdicInPlace(const CodePage& page, std::span<char> bytes) {

@@ -35,6 +35,11 @@ const CodePage& CodePage037();
 // a byte, or when it moves the group or record separator (0x1D, 0x1E).
 CodePage LoadCodePage(std::string_view name);
 
+// The page `name` of the table `toEbcdic` (indexed by the ISO 8859-1 byte),
+// checked as LoadCodePage checks iconv's: one byte for each character, the
+// separators in their places; throws CodePageError.
+CodePage PageOfTable(std::string name, const std::array<unsigned char, 256>& toEbcdic);
+
 void ToEbcdicInPlace(const CodePage& page, std::span<char> bytes);
 void FromEbcdicInPlace(const CodePage& page, std::span<char> bytes);
 std::string ToEbcdic(const CodePage& page, std::string_view text);

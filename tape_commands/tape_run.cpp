@@ -377,7 +377,7 @@ void TapeRun::EndBlock() {
   if (labelled_ && !BlockCountFits(standard_, blocks_ + 1)) {
     throw Problem{kStatusUsage,
                   reading_ + ": more than " + Grouped(blocks_) +
-                      " blocks, which EOF1 cannot count on this volume: " + "give longer blocks" +
+                      " blocks, which EOF1 cannot count on this volume: give longer blocks" +
                       (standard_ == LabelStandard::kAnsi ? " or IBM labels" : "")};
   }
   output_->WriteBlock(std::string_view(block_.data(), filled_));
@@ -411,9 +411,9 @@ void TapeRun::WriteDataSet(std::size_t index) {
     } else if (options_.recordsPerBlock) {
       recordsPerBlock = *options_.recordsPerBlock;
     } else {
-      // As z/OS chooses for tape: the most records that fit 32,760 bytes.
-      recordsPerBlock =
-          std::max<std::int64_t>(1, recordLength > 0 ? kLongestCommonBlock / recordLength : 1);
+      // As z/OS chooses for tape: the most records that fit 32,760 bytes (a
+      // record holds some 2,000 at most).
+      recordsPerBlock = recordLength > 0 ? kLongestCommonBlock / recordLength : 1;
     }
     // An empty data set has no record length; its blocks are as asked.
     const std::int64_t blockLength = recordLength == 0 && options_.blockSize

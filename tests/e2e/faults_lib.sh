@@ -21,10 +21,10 @@ FAULTS_PIDS=()
 faults_cleanup() {
   local pid
   for pid in "${FAULTS_PIDS[@]}"; do
-    # Only while the number still names an lbcv (or the emulator running one for
-    # a cross build): a finished one's may be reused.
+    # Only while the number still names one of the programs (or the emulator
+    # running one for a cross build): a finished one's may be reused.
     case "$(readlink "/proc/$pid/exe" 2>/dev/null)" in
-      */lbcv | */qemu-*) kill -KILL "$pid" 2>/dev/null ;;
+      */lbcv | */lbcv-records | */qemu-*) kill -KILL "$pid" 2>/dev/null ;;
     esac
   done
   e2e_cleanup
@@ -120,7 +120,8 @@ expect_record_prefix() {
     expect_eq $((count * length)) "$size" "$file: bytes of $count records"
   fi
   [ "$size" -le "$(stat -c %s "$reference")" ] || fail "$file: longer than the undisturbed run"
-  cmp -s -n "$size" "$file" "$reference" || fail "$file: a record differs from the undisturbed run"
+  cmp -s -n "$size" "$file" "$reference" ||
+    fail "$file: a record differs from the undisturbed run ($reference): $(cmp -n "$size" "$file" "$reference" 2>&1)"
 }
 
 # as_unprivileged CMD [ARG...]: runs the command as user and group 65534 with
@@ -453,7 +454,7 @@ expect_progress_redrawn() {
     [ "$SECONDS" -lt "$deadline" ] || fail "the progress line stayed [$first]"
     sleep 0.05
   done
-  [[ $(screen_row 1) =~ $1 ]] || fail "the line redrawn is [$(screen_row 1)]"
+  [[ $(screen_row 1) =~ $1 ]] || fail "the line redrawn is [$(screen_row 1)], expected one matching [$1]"
 }
 
 # expect_no_progress_line OUTPUT COMMAND ARGUMENT...: lbcv-records COMMAND

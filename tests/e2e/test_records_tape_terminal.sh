@@ -14,9 +14,11 @@ records=$LBCV_RECORDS
 # 144 MB (29 MB in the slower builds, whose hole of NULs is smaller too).
 make_labels 3 small.prn
 "$records" make --length 30 small.prn small.dat || fail "small.dat not made"
+# Without bzip2 no run is long enough to show progress: the test is skipped
+# (status 77, which CTest reports as skipped, not passed).
 if ! "$records" tape --compress bzip2 -o probe.het small.dat 2>/dev/null; then
-  echo "PASS (this build has no bzip2: no run is long enough to show progress)"
-  exit 0
+  echo "SKIP: this build has no bzip2, and no run without it is long enough to show progress"
+  exit 77
 fi
 labels=500000 grouped=500,000
 [ "${E2E_HOLE:-1G}" = 1G ] || labels=100000 grouped=100,000

@@ -94,6 +94,23 @@ TEST(CodePageIconv, TapeTakesAPageAndItMakesTheCodeEbcdic) {
   EXPECT_EQ(options.DataPage().name, "IBM-273");
 }
 
+TEST(CodePageIconv, TapeRefusesAPageThatCannotCarryTheRecords) {
+  const struct {
+    std::vector<std::string_view> args;
+    std::string message;
+  } cases[] = {
+      {{"-o", "x.aws", "--code-page", "IBM285", "a"},
+       "--code-page: code page IBM-285 has no place for ISO 8859-1 character 0xAF"},
+      {{"-o", "x.aws", "--code-page", "IBM1140", "a"},
+       "--code-page: code page IBM-1140 has no place for ISO 8859-1 character 0xA4"},
+      {{"-o", "x.aws", "--code-page", "IBM4711", "a"},
+       "--code-page: code page IBM-4711 is not one that iconv converts to"},
+      {{"-o", "x.aws", "--code", "ascii", "--code-page", "IBM273", "a"},
+       "--code ascii and --code-page: a code page is for EBCDIC data"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Refusal(c.args), c.message) << c.message;
+}
+
 TEST(TapeArguments, Refusals) {
   const struct {
     std::vector<std::string_view> args;
@@ -127,14 +144,8 @@ TEST(TapeArguments, Refusals) {
        "--expires wants a day from 1900-01-01 to 2155-12-31 as YYYY-MM-DD, not '2156-01-01'"},
       {{"-o", "x.aws", "--expires", "Never", "a"},
        "--expires wants a day from 1900-01-01 to 2155-12-31 as YYYY-MM-DD, not 'Never'"},
-      {{"-o", "x.aws", "--code-page", "IBM285", "a"},
-       "--code-page: code page IBM-285 has no place for ISO 8859-1 character 0xAF"},
-      {{"-o", "x.aws", "--code-page", "IBM1140", "a"},
-       "--code-page: code page IBM-1140 has no place for ISO 8859-1 character 0xA4"},
-      {{"-o", "x.aws", "--code-page", "IBM4711", "a"},
-       "--code-page: code page IBM-4711 is not one that iconv converts to"},
-      {{"-o", "x.aws", "--code", "ascii", "--code-page", "IBM273", "a"},
-       "--code ascii and --code-page: a code page is for EBCDIC data"},
+      {{"-o", "x.aws", "--code-page", "EBCDIC", "a"},
+       "--code-page: 'EBCDIC' is no code page name: give its number, as IBM273, IBM-273 or 273"},
       {{"-o", "x.aws", "--length", "30", "a"}, "unknown option '--length' for tape"},
       {{"-o", "x.aws", "a", "--owner"}, "option --owner wants a value"},
       {{"-o", "x.aws", "--quiet=yes", "a"}, "option --quiet takes no value"},

@@ -85,6 +85,35 @@ TEST(CopyToEbcdic, IsThePlainTranslationAtEveryOffset) {
   }
 }
 
+// A table is a page when it gives each character its own byte and leaves
+// the group and record separators where they are.
+TEST(PageOfTable, RefusesWhatTheRecordsCannotCrossBy) {
+  const std::array<unsigned char, 256>& good = CodePage037().toEbcdic;
+  const CodePage page = PageOfTable("IBM-037", good);
+  EXPECT_EQ(page.fromEbcdic, CodePage037().fromEbcdic);
+  const auto refusal = [](std::array<unsigned char, 256> table) {
+    try {
+      PageOfTable("IBM-X", table);
+    } catch (const CodePageError& error) {
+      return std::string(error.what());
+    }
+    return std::string("taken");
+  };
+  auto shared = good;
+  shared['b'] = shared['a'];
+  EXPECT_EQ(refusal(shared),
+            "code page IBM-X gives ISO 8859-1 characters 0x61 and 0x62 the same "
+            "byte 0x81");
+  for (const int separator : {0x1D, 0x1E}) {
+    auto moved = good;
+    std::swap(moved[static_cast<std::size_t>(separator)], moved[0x1F]);
+    EXPECT_EQ(refusal(moved), std::string("code page IBM-X moves the ") +
+                                  (separator == 0x1D ? "group" : "record") + " separator 0x" +
+                                  (separator == 0x1D ? "1D" : "1E") +
+                                  " to 0x1F: the records need it in its place");
+  }
+}
+
 TEST(CodePageIconv, Page037IsTheCLibrarysIbm037ForEveryByte) {
   const std::optional<std::string> expected = Iconv("IBM037", "ISO-8859-1", AllBytes());
   ASSERT_TRUE(expected) << "the C library has no IBM037 converter";
@@ -150,6 +179,8 @@ TEST(CodePageIconv, RefusesAPageThatCannotCarryTheRecords) {
       {"IBM1140", "code page IBM-1140 has no place for ISO 8859-1 character 0xA4"},
       {"IBM1149", "code page IBM-1149 has no place for ISO 8859-1 character 0xA4"},
       {"IBM99999", "code page IBM-99999 is not one that iconv converts to"},
+      // A double-byte page: some characters take two bytes or more in it.
+      {"IBM930", "code page IBM-930 is not a single-byte page"},
       {"EBCDIC-US", "'EBCDIC-US' is no code page name: give its number, as IBM273, IBM-273 or 273"},
       {"IBM", "'IBM' is no code page name: give its number, as IBM273, IBM-273 or 273"},
       {"", "'' is no code page name: give its number, as IBM273, IBM-273 or 273"},

@@ -225,10 +225,10 @@ void ExpectFields(const std::string& label, const std::vector<StandardField>& ta
     EXPECT_EQ(text, want) << what << ": " << field.name << " at column " << field.column;
   }
   EXPECT_EQ(next, 81) << what;
-  for (const auto& [name, value] : expected) {
+  for (const auto& entry : expected) {
     EXPECT_TRUE(std::any_of(table.begin(), table.end(),
-                            [&](const StandardField& field) { return field.name == name; }))
-        << what << ": no field " << name;
+                            [&](const StandardField& field) { return field.name == entry.first; }))
+        << what << ": no field " << entry.first;
   }
 }
 
