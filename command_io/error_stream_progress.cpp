@@ -1,8 +1,8 @@
-#include "records/error_stream_progress.h"
+#include "command_io/error_stream_progress.h"
 
 #include <unistd.h>
 
-namespace lbcv::records {
+namespace lbcv::command_io {
 
 ErrorStreamProgress::ErrorStreamProgress(std::ostream& err, SystemCalls& system, Clock& clock,
                                          bool quiet)
@@ -16,4 +16,4 @@ void ErrorStreamProgress::StreamOutput::Write(std::string_view text) {
   err_.flush();
 }
 
-}  // namespace lbcv::records
+}  // namespace lbcv::command_io

@@ -10,7 +10,7 @@
 #include "console/progress_line.h"
 #include "files/system_calls.h"
 
-namespace lbcv::records {
+namespace lbcv::command_io {
 
 class ErrorStreamProgress {
  public:
@@ -36,4 +36,4 @@ class ErrorStreamProgress {
   std::optional<ProgressLine> line_;
 };
 
-}  // namespace lbcv::records
+}  // namespace lbcv::command_io

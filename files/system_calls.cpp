@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "posix/pending_signal.h"
@@ -189,6 +190,28 @@ int SystemCalls::MakeTemporaryFile(char* pathTemplate, int flags) {
 
 int SystemCalls::Unlink(const char* path) {
   return Retrying([&] { return ::unlink(path); });
+}
+
+int SystemCalls::Lstat(const char* path, struct stat& info) {
+  return Retrying([&] { return ::lstat(path, &info); });
+}
+
+ssize_t SystemCalls::Readlink(const char* path, char* buffer, std::size_t size) {
+  return Retrying([&] { return ::readlink(path, buffer, size); });
+}
+
+int SystemCalls::LinkOpenFile(int descriptor, const char* path) {
+  const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+  return Retrying(
+      [&] { return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW); });
+}
+
+int SystemCalls::Fchmod(int descriptor, mode_t mode) {
+  return Retrying([&] { return ::fchmod(descriptor, mode); });
+}
+
+int SystemCalls::Fchown(int descriptor, uid_t owner, gid_t group) {
+  return Retrying([&] { return ::fchown(descriptor, owner, group); });
 }
 
 SystemCalls& RealSystemCalls() {

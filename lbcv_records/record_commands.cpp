@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "command_io/exit_status.h"
 #include "console/grouped_number.h"
 #include "convert/record_layout.h"
 #include "lbcv_records/option_number.h"
-#include "records/exit_status.h"
 #include "records/layout_trial.h"
 #include "records/record_check.h"
 #include "records/record_reader.h"
@@ -24,9 +24,9 @@ namespace lbcv::cli {
 
 namespace {
 
-using records::kStatusFaulty;
-using records::kStatusOk;
-using records::kStatusUsage;
+using command_io::kStatusFaulty;
+using command_io::kStatusOk;
+using command_io::kStatusUsage;
 
 constexpr std::string_view kProgram = "lbcv-records";
 // Output is handed on in pieces of this size.

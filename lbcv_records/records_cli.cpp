@@ -3,9 +3,9 @@
 // command started and ended here, the same way.
 #include "lbcv_records/records_cli.h"
 
+#include "command_io/exit_status.h"
 #include "lbcv_records/command_line.h"
 #include "posix/pending_signal.h"
-#include "records/exit_status.h"
 
 namespace lbcv::cli {
 
@@ -24,7 +24,7 @@ int RunRecords(std::span<const std::string_view> args, std::ostream& out, std::o
     err << kProgram << ": " << error.what() << "\n"
         << "Try '" << kProgram << (parsed.command ? " " + std::string(parsed.command->name) : "")
         << " --help' for more information.\n";
-    return records::kStatusUsage;
+    return command_io::kStatusUsage;
   }
   if (parsed.help || parsed.version) {
     if (parsed.version) {
@@ -32,7 +32,7 @@ int RunRecords(std::span<const std::string_view> args, std::ostream& out, std::o
     } else {
       out << (parsed.command ? CommandUsageText(*parsed.command) : UsageText());
     }
-    return out.flush() ? records::kStatusOk : records::kStatusFaulty;
+    return out.flush() ? command_io::kStatusOk : command_io::kStatusFaulty;
   }
   const CommandRow& command = *parsed.command;
   if (command.signals != nullptr) InstallSignalHandlers(*command.signals);
@@ -41,7 +41,7 @@ int RunRecords(std::span<const std::string_view> args, std::ostream& out, std::o
   if (ending.signalNumber != 0) EndBySignal(ending.signalNumber);
   if (!out.flush()) {
     err << kProgram << ": write error on standard output\n";
-    return records::kStatusFaulty;
+    return command_io::kStatusFaulty;
   }
   return ending.exitStatus;
 }

@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "command_io/error_stream_progress.h"
+#include "command_io/exit_status.h"
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/display.h"
@@ -34,14 +36,12 @@
 #include "posix/pending_signal.h"
 #include "posix/process_signals.h"
 #include "posix/signal_policy.h"
-#include "records/error_stream_progress.h"
-#include "records/exit_status.h"
 
 namespace lbcv::make {
 
-using records::kStatusFaulty;
-using records::kStatusInputOutput;
-using records::kStatusUsage;
+using command_io::kStatusFaulty;
+using command_io::kStatusInputOutput;
+using command_io::kStatusUsage;
 
 namespace {
 
@@ -196,7 +196,7 @@ class MakeRun final : private BlockReadPacing {
   struct stat input_ {};      // the input as named, for the same-file message
   int inputDescriptor_ = -1;  // what channel 1 reads: the input, or its copy
   bool copyNeeded_ = false;
-  records::ErrorStreamProgress progress_;
+  command_io::ErrorStreamProgress progress_;
   bool countLabels_ = false;
 };
 

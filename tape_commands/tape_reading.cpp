@@ -10,8 +10,8 @@
 #include <cstring>
 #include <optional>
 
+#include "command_io/exit_status.h"
 #include "console/grouped_number.h"
-#include "records/exit_status.h"
 #include "tape/label_date.h"
 #include "tape_commands/name_beside.h"
 #include "tape_commands/volume_walk.h"
@@ -19,9 +19,9 @@
 
 namespace lbcv::tape {
 
-using records::kStatusFaulty;
-using records::kStatusInputOutput;
-using records::kStatusOk;
+using command_io::kStatusFaulty;
+using command_io::kStatusInputOutput;
+using command_io::kStatusOk;
 
 namespace {
 

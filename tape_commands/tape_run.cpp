@@ -19,12 +19,12 @@
 #include <thread>
 #include <vector>
 
+#include "command_io/error_stream_progress.h"
+#include "command_io/exit_status.h"
 #include "console/clock.h"
 #include "console/ending.h"
 #include "console/grouped_number.h"
 #include "posix/pending_signal.h"
-#include "records/error_stream_progress.h"
-#include "records/exit_status.h"
 #include "records/record_scan.h"
 #include "tape/aws_chunks.h"
 #include "tape/code_page_037.h"
@@ -36,10 +36,10 @@
 
 namespace lbcv::tape {
 
-using records::kStatusFaulty;
-using records::kStatusInputOutput;
-using records::kStatusOk;
-using records::kStatusUsage;
+using command_io::kStatusFaulty;
+using command_io::kStatusInputOutput;
+using command_io::kStatusOk;
+using command_io::kStatusUsage;
 
 namespace {
 
@@ -91,7 +91,7 @@ class TapeRun {
   std::size_t filled_ = 0;
   std::int64_t blocks_ = 0;
   SteadyClock clock_;
-  records::ErrorStreamProgress progress_;
+  command_io::ErrorStreamProgress progress_;
   std::int64_t totalBytes_ = -1;  // of all the record files; -1 when one has no size
   std::int64_t bytesRead_ = 0;    // of records, in all the files so far
   std::int64_t recordsRead_ = 0;

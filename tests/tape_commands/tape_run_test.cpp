@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "records/exit_status.h"
+#include "command_io/exit_status.h"
 #include "tests/files/files_test_support.h"
 #include "tests/records/record_builder.h"
 #include "tests/support/faulty_system.h"
@@ -74,7 +74,7 @@ TEST_F(TapeRunTest, AFullDiskLeavesTheEarlierImageAndNoOther) {
     system.writeRoom = 5000;
     std::ostringstream err;
     const Ending ending = RunTape(Options({records}, output), system, err);
-    EXPECT_EQ(ending.exitStatus, records::kStatusInputOutput) << output;
+    EXPECT_EQ(ending.exitStatus, command_io::kStatusInputOutput) << output;
     EXPECT_EQ(err.str(), "lbcv-records: " + (folder_ / output).string() +
                              ": write error: No space left on device\n");
     if (output == "old.aws") {
@@ -93,7 +93,7 @@ TEST_F(TapeRunTest, AFileThatIsNoRecordFileIsNamedWithItsFirstFaultyRecord) {
   const std::string faulty = Put("bad.dat", bad);
   std::ostringstream err;
   const Ending ending = RunTape(Options({good, faulty}, "out.aws"), RealSystemCalls(), err);
-  EXPECT_EQ(ending.exitStatus, records::kStatusFaulty);
+  EXPECT_EQ(ending.exitStatus, command_io::kStatusFaulty);
   EXPECT_EQ(err.str().rfind("lbcv-records: " + faulty + ": record 2 at byte 288: ", 0), 0U)
       << err.str();
   EXPECT_EQ(Files(), (std::vector<std::string>{"bad.dat", "good.dat"}));
@@ -116,7 +116,7 @@ TEST_F(TapeRunTest, BlocksThatDoNotFitAreACommandLineError) {
     options.recordsPerBlock = c.recordsPerBlock;
     options.blockSize = c.blockSize;
     std::ostringstream err;
-    EXPECT_EQ(RunTape(options, RealSystemCalls(), err).exitStatus, records::kStatusUsage);
+    EXPECT_EQ(RunTape(options, RealSystemCalls(), err).exitStatus, command_io::kStatusUsage);
     EXPECT_EQ(err.str(), "lbcv-records: " + records + c.message);
     EXPECT_FALSE(fs::exists(folder_ / "out.aws"));
   }
@@ -127,7 +127,7 @@ TEST_F(TapeRunTest, ARecordFileIsNotTheImage) {
   fs::create_hard_link(records, folder_ / "a.aws");
   std::ostringstream err;
   EXPECT_EQ(RunTape(Options({records}, "a.aws"), RealSystemCalls(), err).exitStatus,
-            records::kStatusUsage);
+            command_io::kStatusUsage);
   EXPECT_EQ(err.str(), "lbcv-records: " + records + " and " + (folder_ / "a.aws").string() +
                            " are the same file\n");
   EXPECT_EQ(Read(records), test_support::MakeFile(2, 30));
