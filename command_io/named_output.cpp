@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "command_io/exit_status.h"
+#include "posix/standard_descriptors.h"
 
 namespace lbcv::command_io {
 
@@ -64,8 +65,14 @@ std::string OutputName(const std::string& name) {
 void RefuseOutput(const OutputRequest& request, SystemCalls& system) {
   const bool standard = request.name == "-";
   struct stat output {};
-  const bool exists = standard ? system.Fstat(STDOUT_FILENO, output) == 0
-                               : system.Stat(request.name.c_str(), output) == 0;
+  const int found =
+      standard ? system.Fstat(STDOUT_FILENO, output) : system.Stat(request.name.c_str(), output);
+  // A closed standard output fails as it would on the first write.
+  if (standard && (found < 0 || StandardStreamClosed(STDOUT_FILENO))) {
+    throw OutputProblem{kStatusInputOutput,
+                        "standard output: " + ErrorText(found < 0 ? found : -EBADF)};
+  }
+  const bool exists = found == 0;
   bool terminal = standard && system.IsTerminal(STDOUT_FILENO);
   // A named terminal is looked at through a descriptor of its own, opened
   // without waiting and without becoming the controlling terminal.
@@ -77,6 +84,8 @@ void RefuseOutput(const OutputRequest& request, SystemCalls& system) {
       terminal = system.IsTerminal(descriptor);
     }
   }
+  // Records and images are bytes for a tape, not text for the screen: as
+  // gzip does, none is written to a terminal.
   if (terminal) {
     throw OutputProblem{kStatusUsage, OutputName(request.name) +
                                           " is a terminal: " + std::string(request.contents) +
@@ -87,9 +96,9 @@ void RefuseOutput(const OutputRequest& request, SystemCalls& system) {
   if (!exists || !S_ISREG(output.st_mode)) return;
   for (const std::string& input : request.inputs) {
     struct stat info {};
-    const bool found = input == "-" ? system.Fstat(STDIN_FILENO, info) == 0
+    const bool known = input == "-" ? system.Fstat(STDIN_FILENO, info) == 0
                                     : system.Stat(input.c_str(), info) == 0;
-    if (found && SameFile(info, output)) {
+    if (known && SameFile(info, output)) {
       throw OutputProblem{kStatusUsage, (input == "-" ? "standard input" : input) + " and " +
                                             OutputName(request.name) + " are the same file"};
     }

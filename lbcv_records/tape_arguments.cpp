@@ -150,7 +150,7 @@ void TapeListOperands(CommandOptions& options, std::span<const std::string> word
 }
 
 Ending RunTapeList(const CommandOptions& options, CommandStreams& streams) {
-  return {tape::RunTapeList(options.tapeRead.image, streams.system, streams.out, streams.err), 0};
+  return tape::RunTapeList(options.tapeRead.image, streams.system, streams.out, streams.err);
 }
 
 constexpr OptionRow kTapeGetOptions[] = {
@@ -170,7 +170,7 @@ void TapeGetOperands(CommandOptions& options, std::span<const std::string> words
 
 Ending RunTapeGet(const CommandOptions& options, CommandStreams& streams) {
   const TapeReadOptions& read = options.tapeRead;
-  return {tape::RunTapeGet(read.image, read.dataSet, read.output, streams.system, streams.err), 0};
+  return tape::RunTapeGet(read.image, read.dataSet, read.output, streams.system, streams.err);
 }
 
 }  // namespace
@@ -216,7 +216,7 @@ const CommandRow& TapeListCommand() {
       "block size, records, blocks, creation date, code.\n",
       TapeListOperands,
       RunTapeList,
-      nullptr};
+      &kRecordsSignals};
   return row;
 }
 
@@ -230,7 +230,7 @@ const CommandRow& TapeGetCommand() {
       "  --data-set N  the data set's sequence number, from 1 (1)\n",
       TapeGetOperands,
       RunTapeGet,
-      nullptr};
+      &kRecordsSignals};
   return row;
 }
 

@@ -6,19 +6,24 @@
 #include <ostream>
 #include <string>
 
+#include "console/ending.h"
 #include "files/system_calls.h"
 
 namespace lbcv::tape {
 
 // Lists the volume and its data sets on `out`; status 0, or 1 for an image
-// that is damaged or cannot be read (told on `err`).
-int RunTapeList(const std::string& image, SystemCalls& system, std::ostream& out,
-                std::ostream& err);
+// that is damaged or cannot be read (told on `err`); or the ending signal
+// noted between two blocks.
+Ending RunTapeList(const std::string& image, SystemCalls& system, std::ostream& out,
+                   std::ostream& err);
 
 // Writes data set `number` (from 1) of `image` to `output` ("-": standard
-// output) in ISO 8859-1; status 0, 1 for a damaged image or no such data
-// set, 3 when the output cannot be written.
-int RunTapeGet(const std::string& image, std::int64_t number, const std::string& output,
-               SystemCalls& system, std::ostream& err);
+// output) in ISO 8859-1, through the one named output of every command;
+// status 0, 1 for a damaged image or no such data set, 2 for an output
+// refused (a terminal, the image itself), 3 when the output cannot be
+// written; or the ending signal noted between two blocks. A run that does
+// not end with 0 leaves a file that was OUTPUT as it was.
+Ending RunTapeGet(const std::string& image, std::int64_t number, const std::string& output,
+                  SystemCalls& system, std::ostream& err);
 
 }  // namespace lbcv::tape

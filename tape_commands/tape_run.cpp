@@ -1,6 +1,7 @@
 // `lbcv-records tape`: each record file is checked record by record as it is
 // blocked and written, so that a file that is not a label record file stops
-// the run before the volume is whole, and no image is left of it.
+// the run before the volume is whole, and no image is left of it. The image
+// is written through the one named output of every command.
 #include "tape_commands/tape_run.h"
 
 #include <fcntl.h>
@@ -21,6 +22,7 @@
 
 #include "command_io/error_stream_progress.h"
 #include "command_io/exit_status.h"
+#include "command_io/named_output.h"
 #include "console/clock.h"
 #include "console/ending.h"
 #include "console/grouped_number.h"
@@ -30,7 +32,6 @@
 #include "tape/code_page_037.h"
 #include "tape/data_set_name.h"
 #include "tape/standard_labels.h"
-#include "tape_commands/name_beside.h"
 #include "tape_image/image_writer.h"
 #include "tape_image/tape_drive.h"
 
@@ -69,7 +70,6 @@ class TapeRun {
   void WriteDataSet(std::size_t index);
   void Label(const std::string& text);
   void EndBlock();
-  void Remove();
   void Tell(std::string_view text) {
     // A message starts a clean line; the progress line is drawn again below it.
     if (progress_) progress_->Clear();
@@ -83,8 +83,7 @@ class TapeRun {
   std::ostream& err_;
   LabelStandard standard_ = LabelStandard::kIbm;
   std::string created_;
-  FileDescriptor file_;
-  std::string temporary_;  // the image while it is written; empty for a device
+  std::optional<command_io::ReplacedOutput> image_;
   std::unique_ptr<TapeOutput> output_;
   std::string reading_;      // the record file being read
   std::vector<char> block_;  // the block being filled, of the block length
@@ -106,16 +105,18 @@ Ending TapeRun::Run() {
   } catch (const records::ReadError& error) {
     problem = Problem{kStatusInputOutput, reading_ + ": " + error.what()};
   } catch (const TapeWriteError& error) {
-    problem = Problem{kStatusInputOutput,
-                      options_.output + ": write error: " + std::strerror(error.error)};
+    problem = Problem{kStatusInputOutput, command_io::OutputName(options_.output) +
+                                              ": write error: " + std::strerror(error.error)};
+  } catch (const command_io::OutputProblem& refused) {
+    problem = Problem{refused.status, refused.text};
   } catch (const SignalEnding&) {
   }
   // Every ending starts its messages, or the shell its prompt, on a clean line.
   if (progress_) progress_->Clear();
   output_.reset();
   if (problem || PendingSignal() != 0) {
-    file_.Close();
-    Remove();
+    // An unfinished image leaves the one it was to replace as it was.
+    image_.reset();
     if (const int signalNumber = PendingSignal(); signalNumber != 0) return {0, signalNumber};
     Tell(problem->text);
     return {problem->status, 0};
@@ -144,20 +145,8 @@ void TapeRun::Write() {
   output_->WriteTapeMark();
   output_->Finish();
   output_.reset();
-  if (temporary_.empty()) {
-    if (const int result = file_.Close(); result < 0) {
-      throw TapeWriteError{-result};
-    }
-    return;
-  }
-  if (const int result = system_.Fsync(file_.Get()); result < 0) throw TapeWriteError{-result};
-  if (const int result = file_.Close(); result < 0) throw TapeWriteError{-result};
   if (PendingSignal() != 0) throw SignalEnding{PendingSignal()};
-  if (const int result = system_.Rename(temporary_.c_str(), options_.output.c_str()); result < 0) {
-    throw Problem{kStatusInputOutput, options_.output + ": cannot rename " + temporary_ +
-                                          " to it: " + std::strerror(-result)};
-  }
-  temporary_.clear();
+  image_->Finish();
 }
 
 // SOURCE_DATE_EPOCH, for a build that must come out the same each time; else the clock.
@@ -180,44 +169,17 @@ CalendarDate TapeRun::Today() {
 
 void TapeRun::OpenOutput() {
   const std::string& name = options_.output;
-  struct stat info {};
-  const bool exists = system_.Stat(name.c_str(), info) == 0;
-  if (exists && S_ISDIR(info.st_mode)) {
-    throw Problem{kStatusInputOutput, name + ": " + std::strerror(EISDIR)};
-  }
-  // The image renamed over a record file would take its place before anyone read it back.
-  for (const std::string& input : options_.inputs) {
-    struct stat inputInfo {};
-    if (exists && system_.Stat(input.c_str(), inputInfo) == 0 &&
-        FileIdentity::Of(inputInfo) == FileIdentity::Of(info)) {
-      throw Problem{kStatusUsage, input + " and " + name + " are the same file"};
-    }
-  }
-  if (exists && !S_ISREG(info.st_mode)) {
-    // A device or a pipe is written as it is: there is nothing to rename.
-    const int descriptor = system_.Open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
-    if (descriptor < 0) throw Problem{kStatusInputOutput, name + ": " + std::strerror(-descriptor)};
-    file_ = FileDescriptor(system_, descriptor);
-    if (IsTapeDrive(system_, descriptor)) {
-      output_ = std::make_unique<TapeDrive>(system_, descriptor);
-      return;
-    }
-  } else {
-    temporary_ = NameBeside(name);
-    const int descriptor =
-        system_.Open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-    if (descriptor < 0) {
-      temporary_.clear();
-      throw Problem{kStatusInputOutput,
-                    name + ": cannot write beside it: " + std::strerror(-descriptor)};
-    }
-    file_ = FileDescriptor(system_, descriptor);
+  image_.emplace(command_io::OutputRequest{name, options_.inputs, "tape images"}, system_);
+  const int descriptor = image_->Descriptor();
+  if (!image_->Replaces() && IsTapeDrive(system_, descriptor)) {
+    output_ = std::make_unique<TapeDrive>(system_, descriptor);
+    return;
   }
   const bool het = IsHetName(name);
   const Compression compression =
       het ? options_.compress.value_or(Compression::kZlib) : Compression::kNone;
   const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-  output_ = std::make_unique<ImageWriter>(system_, file_.Get(), options_.chunkSize, compression,
+  output_ = std::make_unique<ImageWriter>(system_, descriptor, options_.chunkSize, compression,
                                           compression == Compression::kNone ? 0 : threads);
 }
 
@@ -339,12 +301,6 @@ std::int64_t TapeRun::TotalBytes() {
 void TapeRun::ShowProgress() {
   if (!progress_) return;
   progress_->Update({bytesRead_, totalBytes_, recordsRead_, "record"});
-}
-
-void TapeRun::Remove() {
-  if (temporary_.empty()) return;
-  system_.Unlink(temporary_.c_str());
-  temporary_.clear();
 }
 
 }  // namespace
