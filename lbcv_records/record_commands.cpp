@@ -12,6 +12,7 @@
 #include "console/grouped_number.h"
 #include "convert/record_layout.h"
 #include "lbcv_records/option_number.h"
+#include "posix/pending_signal.h"
 #include "records/layout_trial.h"
 #include "records/record_check.h"
 #include "records/record_reader.h"
@@ -104,6 +105,8 @@ Ending Reading(const RecordFileOptions& options, CommandStreams& streams, Body b
   try {
     return {body(), 0};
   } catch (const records::ReadError& error) {
+    // A read that a signal cut short ends by the signal, without a word.
+    if (const int signalNumber = PendingSignal(); signalNumber != 0) return {0, signalNumber};
     streams.err << kProgram << ": " << options.file << ": " << error.what() << "\n";
     return {kStatusFaulty, 0};
   }
@@ -209,8 +212,8 @@ const CommandRow& CheckCommand() {
       "records), or the first faulty record with its number, its byte offset (from\n"
       "0) and what is wrong.\n" +
       std::string(kLengthHelp);
-  static const CommandRow row{"check",  kLengthOnly, "check FILE [--length L]", help, OneFile,
-                              RunCheck, nullptr};
+  static const CommandRow row{"check", kLengthOnly, "check FILE [--length L]", help,
+                              OneFile, RunCheck,    &kRecordsSignals};
   return row;
 }
 
@@ -222,9 +225,9 @@ const CommandRow& ShowCommand() {
       "  --from N    begin with record N (counted from 1 in file order)\n"
       "  --count K   show at most K records\n" +
       std::string(kLengthHelp);
-  static const CommandRow row{"show", kShowOptions, "show FILE [--from N] [--count K] [--length L]",
-                              help,   OneFile,      RunShow,
-                              nullptr};
+  static const CommandRow row{
+      "show",  kShowOptions,    "show FILE [--from N] [--count K] [--length L]", help, OneFile,
+      RunShow, &kRecordsSignals};
   return row;
 }
 
@@ -232,8 +235,8 @@ const CommandRow& CsvCommand() {
   static const std::string help =
       "Print a header row and one CSV row per record of FILE (RFC 4180, CR LF).\n" +
       std::string(kLengthHelp);
-  static const CommandRow row{"csv",  kLengthOnly, "csv FILE [--length L]", help, OneFile,
-                              RunCsv, nullptr};
+  static const CommandRow row{"csv",   kLengthOnly, "csv FILE [--length L]", help,
+                              OneFile, RunCsv,      &kRecordsSignals};
   return row;
 }
 

@@ -3,9 +3,15 @@
 // command started and ended here, the same way.
 #include "lbcv_records/records_cli.h"
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "command_io/exit_status.h"
+#include "console/ending.h"
 #include "lbcv_records/command_line.h"
 #include "posix/pending_signal.h"
+#include "posix/signal_policy.h"
 
 namespace lbcv::cli {
 
@@ -37,11 +43,23 @@ int RunRecords(std::span<const std::string_view> args, std::ostream& out, std::o
   const CommandRow& command = *parsed.command;
   if (command.signals != nullptr) InstallSignalHandlers(*command.signals);
   CommandStreams streams{out, err, system};
-  const Ending ending = command.run(parsed.options, streams);
+  Ending ending;
+  try {
+    ending = command.run(parsed.options, streams);
+  } catch (const SignalEnding& signal) {
+    ending = {0, signal.signalNumber};
+  }
+  // Standard output is checked at the end of every command, as gnulib's
+  // closeout does: a full disk is an error, not a success.
+  errno = 0;
+  const bool written = static_cast<bool>(out.flush());
+  const int error = errno;
+  if (ending.signalNumber == 0) ending.signalNumber = PendingSignal();
   if (ending.signalNumber != 0) EndBySignal(ending.signalNumber);
-  if (!out.flush()) {
-    err << kProgram << ": write error on standard output\n";
-    return command_io::kStatusFaulty;
+  if (!written) {
+    err << kProgram << ": standard output: write error"
+        << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+    return command_io::kStatusInputOutput;
   }
   return ending.exitStatus;
 }
