@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "console/grouped_number.h"
 #include "lbcv_records/option_number.h"
 #include "tape/aws_chunks.h"
 #include "tape/data_set_name.h"
@@ -126,6 +127,11 @@ void TapeOperands(CommandOptions& options, std::span<const std::string> words) {
   tape.inputs.assign(words.begin(), words.end());
   if (tape.output.empty()) throw UsageError("tape wants -o IMAGE");
   if (tape.inputs.empty()) throw UsageError("tape wants at least one record file");
+  if (static_cast<std::int64_t>(tape.inputs.size()) > tape::kMostDataSets) {
+    throw UsageError("tape takes at most 9,999 record files, not " +
+                     Grouped(static_cast<std::int64_t>(tape.inputs.size())) +
+                     ": the labels number the data sets of a volume from 1 to 9,999");
+  }
   if (tape.recordsPerBlock && tape.blockSize) {
     throw UsageError("--records-per-block and --block-size: give one of them");
   }
@@ -156,7 +162,7 @@ Ending RunTapeList(const CommandOptions& options, CommandStreams& streams) {
 constexpr OptionRow kTapeGetOptions[] = {
     {"data-set", 0, true,
      [](CommandOptions& o, const std::string& value) {
-       o.tapeRead.dataSet = ParseOptionNumber("--data-set", value, 1, 9999);
+       o.tapeRead.dataSet = ParseOptionNumber("--data-set", value, 1, tape::kMostDataSets);
      }},
 };
 

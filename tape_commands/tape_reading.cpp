@@ -15,6 +15,7 @@
 #include "console/ending.h"
 #include "console/grouped_number.h"
 #include "posix/pending_signal.h"
+#include "records/text_encoding.h"
 #include "tape/label_date.h"
 #include "tape_commands/volume_walk.h"
 #include "tape_image/image_reader.h"
@@ -44,8 +45,18 @@ std::string Maybe(const std::optional<std::int64_t>& value) {
   return value ? Grouped(*value) : "-";
 }
 
-std::string Row(const DataSetInfo& info) {
-  std::string format = info.recordFormat == ' ' ? "-" : std::string(1, info.recordFormat);
+// A label field as show writes a record's text: bytes from the image never
+// reach the terminal as controls (an ESC in an owner field would set its
+// title or clear its screen).
+std::string Shown(std::string_view text, records::TextEncoding encoding) {
+  std::string shown;
+  records::AppendLabelText(shown, text, encoding);
+  return shown;
+}
+
+std::string Row(const DataSetInfo& info, records::TextEncoding encoding) {
+  std::string format =
+      info.recordFormat == ' ' ? "-" : Shown(std::string(1, info.recordFormat), encoding);
   if (info.recordLength && info.blockSize && *info.blockSize > *info.recordLength) format += "B";
   std::optional<std::int64_t> records;
   if (info.recordLength && *info.recordLength > 0 && info.bytes % *info.recordLength == 0) {
@@ -54,7 +65,8 @@ std::string Row(const DataSetInfo& info) {
     records = 0;
   }
   const std::optional<CalendarDate> created = ParseLabelDate(info.created);
-  return Padded(std::to_string(info.number), 3, true) + "  " + Padded(info.name, 17, false) + "  " +
+  return Padded(std::to_string(info.number), 3, true) + "  " +
+         Padded(Shown(info.name, encoding), 17, false) + "  " +
          Padded(format, 5, false) + Padded(Maybe(info.recordLength), 7, true) +
          Padded(Maybe(info.blockSize), 9, true) + Padded(Maybe(records), 11, true) +
          Padded(Grouped(info.blocks), 9, true) + "  " +
@@ -62,12 +74,13 @@ std::string Row(const DataSetInfo& info) {
          (info.code == DataCode::kEbcdic ? "EBCDIC" : "ASCII") + "\n";
 }
 
-std::string Heading(const VolumeInfo& volume) {
+std::string Heading(const VolumeInfo& volume, records::TextEncoding encoding) {
   std::string text;
   if (!volume.standard) {
     text = "Volume without labels\n";
   } else {
-    text = "Volume " + volume.serial + (volume.owner.empty() ? "" : ", owner " + volume.owner) +
+    text = "Volume " + Shown(volume.serial, encoding) +
+           (volume.owner.empty() ? "" : ", owner " + Shown(volume.owner, encoding)) +
            (volume.standard == LabelStandard::kIbm ? ", IBM standard labels (EBCDIC)\n"
                                                    : ", ANSI labels (ASCII)\n");
   }
@@ -102,11 +115,12 @@ Ending RunTapeList(const std::string& image, SystemCalls& system, std::ostream& 
                    std::ostream& err) {
   std::optional<std::string> problem;
   try {
+    const records::TextEncoding encoding = records::EncodingOfEnvironment();
     problem = WalkImage(image, system, [&](VolumeWalk& walk) {
-      out << Heading(walk.Volume());
+      out << Heading(walk.Volume(), encoding);
       while (const std::optional<DataSetInfo> info =
                  walk.NextDataSet([](std::string_view) { ThrowOnEndingSignal(); })) {
-        out << Row(*info);
+        out << Row(*info, encoding);
       }
     });
   } catch (const SignalEnding& ending) {

@@ -269,6 +269,13 @@ void TapeRun::WriteDataSet(std::size_t index) {
     if (!text.empty() && text.back() == '\n') text.pop_back();
     throw Problem{status, text};
   }
+  // Without labels a data set is its blocks and a tape mark: an empty one is a
+  // tape mark alone, and two in a row end the volume for every reader.
+  if (!begun && !labelled) {
+    throw Problem{kStatusUsage, file +
+                                    ": an empty record file cannot be a data set of a volume "
+                                    "without labels: its lone tape mark would end the volume"};
+  }
   if (!begun) begin(0);
   EndBlock();
   output_->WriteTapeMark();

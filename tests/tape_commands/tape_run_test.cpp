@@ -99,6 +99,22 @@ TEST_F(TapeRunTest, AFileThatIsNoRecordFileIsNamedWithItsFirstFaultyRecord) {
   EXPECT_EQ(Files(), (std::vector<std::string>{"bad.dat", "good.dat"}));
 }
 
+TEST_F(TapeRunTest, AnEmptyRecordFileIsRefusedOnAVolumeWithoutLabels) {
+  const std::string records = Put("a.dat", test_support::MakeFile(2, 30));
+  const std::string empty = Put("empty.dat", "");
+  TapeOptions options = Options({records, empty, records}, "out.aws");
+  options.labels = LabelChoice::kNone;
+  std::ostringstream err;
+  EXPECT_EQ(RunTape(options, RealSystemCalls(), err).exitStatus, command_io::kStatusUsage);
+  EXPECT_EQ(err.str(), "lbcv-records: " + empty +
+                           ": an empty record file cannot be a data set of a volume without "
+                           "labels: its lone tape mark would end the volume\n");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"a.dat", "empty.dat"}));
+  // With labels its data set is HDR1, HDR2 and tape marks: it stays.
+  options.labels = LabelChoice::kIbm;
+  EXPECT_EQ(RunTape(options, RealSystemCalls(), err).exitStatus, command_io::kStatusOk);
+}
+
 TEST_F(TapeRunTest, BlocksThatDoNotFitAreACommandLineError) {
   const std::string records = Put("a.dat", test_support::MakeFile(2, 30));  // 288 bytes a record
   const struct {
