@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -35,6 +36,15 @@ std::string FolderOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+// Whether `folder` is one of /proc's, whose links name open files.
+bool InProc(const std::string& folder) {
+  char* resolved = ::realpath(folder.c_str(), nullptr);
+  if (resolved == nullptr) return false;
+  const bool proc = std::string_view(resolved).starts_with("/proc/");
+  std::free(resolved);
+  return proc;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -125,16 +135,12 @@ ReplacedOutput::ReplacedOutput(const OutputRequest& request, SystemCalls& system
     std::vector<char> target(4096);
     const ssize_t length = system_.Readlink(path.c_str(), target.data(), target.size());
     if (length < 0) throw OutputProblem{kStatusInputOutput, name_ + ": " + ErrorText(length)};
-    const std::string next(target.data(), static_cast<std::size_t>(length));
-    const std::string followed = next.starts_with("/") ? next : FolderOf(path) + "/" + next;
-    struct stat named {};
-    struct stat reached {};
-    if (path.starts_with("/proc/") ||
-        (system_.Stat(path.c_str(), named) == 0 &&
-         (system_.Stat(followed.c_str(), reached) != 0 || !SameFile(named, reached)))) {
+    if (InProc(FolderOf(path))) {
       throughProc = true;
       break;
     }
+    const std::string next(target.data(), static_cast<std::size_t>(length));
+    const std::string followed = next.starts_with("/") ? next : FolderOf(path) + "/" + next;
     path = followed;
   }
   target_ = path;

@@ -66,10 +66,9 @@ std::string Row(const DataSetInfo& info, records::TextEncoding encoding) {
   }
   const std::optional<CalendarDate> created = ParseLabelDate(info.created);
   return Padded(std::to_string(info.number), 3, true) + "  " +
-         Padded(Shown(info.name, encoding), 17, false) + "  " +
-         Padded(format, 5, false) + Padded(Maybe(info.recordLength), 7, true) +
-         Padded(Maybe(info.blockSize), 9, true) + Padded(Maybe(records), 11, true) +
-         Padded(Grouped(info.blocks), 9, true) + "  " +
+         Padded(Shown(info.name, encoding), 17, false) + "  " + Padded(format, 5, false) +
+         Padded(Maybe(info.recordLength), 7, true) + Padded(Maybe(info.blockSize), 9, true) +
+         Padded(Maybe(records), 11, true) + Padded(Grouped(info.blocks), 9, true) + "  " +
          Padded(created ? IsoDate(*created) : "-", 10, false) + "  " +
          (info.code == DataCode::kEbcdic ? "EBCDIC" : "ASCII") + "\n";
 }

@@ -4,11 +4,30 @@
 # another owner, a file with a hard link, a symbolic link, /dev/null, a FIFO
 # with a reader, /dev/stdout into a file, -, a terminal, the input under
 # four spellings, a 250-byte name. Each row: the status, the bytes where
-# they went, what became of the old file. /dev/null is a device made on a
-# tmpfs /dev of a private mount namespace (unshare -m), never the machine's.
+# they went, what became of the old file.
 set -uo pipefail
 : "${LBCV_SOURCE:?source tree}"
 records=${LBCV_RECORDS:?path of lbcv-records}
+
+# As root a wrong program could replace the machine's /dev/null, /dev/stdout
+# or /dev/tty: the whole table runs in a private mount namespace, on a tmpfs
+# /dev that holds only what the rows use.
+if [ "$(id -u)" = 0 ] && [ -z "${E2E_PRIVATE_DEV:-}" ]; then
+  unshare -m true 2>/dev/null || { echo "FAIL: as root this test needs unshare -m" >&2; exit 1; }
+  exec unshare -m env E2E_PRIVATE_DEV=1 bash "$0" "$@"
+fi
+if [ -n "${E2E_PRIVATE_DEV:-}" ]; then
+  mount -t tmpfs lbcv-dev /dev || exit 1
+  mknod -m 666 /dev/null c 1 3
+  mknod -m 666 /dev/tty c 5 0
+  ln -s /proc/self/fd /dev/fd
+  ln -s fd/0 /dev/stdin
+  ln -s fd/1 /dev/stdout
+  ln -s fd/2 /dev/stderr
+  mkdir /dev/pts
+  mount -t devpts -o newinstance,ptmxmode=0666 lbcv-pts /dev/pts || exit 1
+  ln -s pts/ptmx /dev/ptmx
+fi
 work=$(mktemp -d)
 reader=
 cleanup() {
@@ -151,27 +170,11 @@ for command in make tape tape-get; do
   rm -f "$long"
 done
 
-# /dev/null, as root only, in a private mount namespace: a tmpfs on /dev with
-# a null device of its own, which must stay a device.
-if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
-  for command in make tape tape-get; do
-    said=$(unshare -m bash -c '
-      set -e
-      mount -t tmpfs none /dev
-      mknod -m 666 /dev/null c 1 3
-      cd "$1" && shift
-      case $1 in
-        make) "$2" make --length 30 small.prn /dev/null ;;
-        tape) "$2" tape -o /dev/null small.dat ;;
-        tape-get) "$2" tape-get vol.aws /dev/null ;;
-      esac
-      echo "status=$?"
-      stat -c %F /dev/null' unshare "$work" "$command" "$records" 2>&1)
-    [ "$said" = $'status=0\ncharacter special file' ] || fail "$command, /dev/null: [$said]"
-  done
-else
-  echo "SKIP: the /dev/null rows need root and unshare -m"
-fi
+# /dev/null: written through, still the device.
+for command in make tape tape-get; do
+  run "$command" /dev/null 2>err.txt || fail "$command, /dev/null: status $?: $(cat err.txt)"
+  [ -c /dev/null ] || fail "$command, /dev/null: no longer a device"
+done
 
 [ "$(ls -A | LC_ALL=C sort | tr '\n' ' ')" = "err.txt expected.aws fifo got.out input.sum link.out linked.out new.out other.out secret.out small.dat small.prn stdout.out sub vol.aws " ] ||
   fail "files left: $(ls -A)"
