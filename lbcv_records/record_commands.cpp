@@ -3,6 +3,7 @@
 // twice only where its first record allows more than one length).
 #include "lbcv_records/record_commands.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -58,21 +59,25 @@ void OneFile(CommandOptions& options, std::span<const std::string> words) {
   options.records.file = words[0];
 }
 
-// Collects output and hands it on in large pieces.
+// Collects output and hands it on in large pieces; the first write that
+// fails leaves its errno for the command's ending to tell.
 class Output {
  public:
-  explicit Output(std::ostream& out) : out_(out) {}
+  explicit Output(CommandStreams& streams) : streams_(streams) {}
   std::string& Text() { return text_; }
   void MaybeFlush() {
     if (text_.size() >= kOutputChunk) Flush();
   }
   void Flush() {
-    out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    errno = 0;
+    streams_.out.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    streams_.out.flush();
+    if (!streams_.out && streams_.outError == 0) streams_.outError = errno;
     text_.clear();
   }
 
  private:
-  std::ostream& out_;
+  CommandStreams& streams_;
   std::string text_;
 };
 
@@ -162,7 +167,7 @@ Ending RunCheck(const CommandOptions& options, CommandStreams& streams) {
 
 Ending RunShow(const CommandOptions& options, CommandStreams& streams) {
   return Reading(options.records, streams, [&] {
-    Output output(streams.out);
+    Output output(streams);
     std::int64_t shown = 0;
     const records::TextEncoding encoding = records::EncodingOfEnvironment();
     const int status = records::ListRecords(
@@ -181,7 +186,7 @@ Ending RunShow(const CommandOptions& options, CommandStreams& streams) {
 
 Ending RunCsv(const CommandOptions& options, CommandStreams& streams) {
   return Reading(options.records, streams, [&] {
-    Output output(streams.out);
+    Output output(streams);
     bool headerDone = false;
     const int status = records::ListRecords(
         Request(options.records), streams.system, std::nullopt, streams.err, kErrPrefix,

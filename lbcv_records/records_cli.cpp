@@ -53,7 +53,7 @@ int RunRecords(std::span<const std::string_view> args, std::ostream& out, std::o
   // closeout does: a full disk is an error, not a success.
   errno = 0;
   const bool written = static_cast<bool>(out.flush());
-  const int error = errno;
+  const int error = streams.outError != 0 ? streams.outError : errno;
   if (ending.signalNumber == 0) ending.signalNumber = PendingSignal();
   if (ending.signalNumber != 0) EndBySignal(ending.signalNumber);
   if (!written) {
