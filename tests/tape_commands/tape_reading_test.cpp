@@ -138,11 +138,13 @@ TEST(TapeList, LabelFieldsOfAHostileImageNeverDriveTheTerminal) {
     const ScratchDirectory scratch;
     MakeVolume(scratch, "vol.aws", {{"a.dat", test_support::MakeFile(1, 30)}}, labels);
     std::string bytes = scratch.Read("vol.aws");
-    const std::string field = labels == LabelChoice::kIbm ? ToEbcdic(hostile) : hostile;
-    // Every field: the serial, the owner, the data set name, the record format.
+    const std::string padded = hostile + std::string(17 - hostile.size(), ' ');
+    const std::string field = labels == LabelChoice::kIbm ? ToEbcdic(padded) : padded;
+    // Every field, each its own width: the serial, the owner, the data set
+    // name, the record format.
     bytes.replace(kVol1 + 4, 6, field.substr(0, 6));
-    bytes.replace(kVol1 + 41, 10, field);
-    bytes.replace(kHdr1 + 4, 10, field);
+    bytes.replace(kVol1 + 41, 10, field.substr(0, 10));
+    bytes.replace(kHdr1 + 4, 17, field);
     const std::size_t hdr2 = kHdr1 + 80 + 6;
     bytes[hdr2 + 4] = field[0];
     const Outcome run = List(scratch.Write("hostile.aws", bytes));
@@ -152,6 +154,7 @@ TEST(TapeList, LabelFieldsOfAHostileImageNeverDriveTheTerminal) {
           << run.out;
     }
     EXPECT_NE(run.out.find("\\x1b]0;X\\x07\\x1b[2J"), std::string::npos) << run.out;
+    EXPECT_EQ(run.ending.exitStatus, kStatusOk) << run.err;
   }
 }
 
