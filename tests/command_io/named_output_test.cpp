@@ -102,6 +102,11 @@ TEST(ReplacedOutput, EachKindOfNameAndWhatBecomesOfTheOldFile) {
     EXPECT_EQ(scratch.Read("secret.dat"), "REPLACED");
     EXPECT_EQ(Info(secret).st_mode & 07777, 0600u);
     EXPECT_NE(Info(secret).st_ino, before);
+    // Any other mode is put on the replacement once it is whole.
+    const std::string shared = scratch.Write("shared.dat", "OLD");
+    ASSERT_EQ(::chmod(shared.c_str(), 0640), 0);
+    WriteOutput(shared, "NEW", seam);
+    EXPECT_EQ(Info(shared).st_mode & 07777, 0640u);
 
     // A file with another hard link: the bytes copied into it, so that both
     // names hold them; the inode stays.
@@ -121,8 +126,9 @@ TEST(ReplacedOutput, EachKindOfNameAndWhatBecomesOfTheOldFile) {
     WriteOutput(scratch.File("link.dat"), "THROUGH THE LINK", seam);
     EXPECT_TRUE(fs::is_symlink(scratch.File("link.dat")));
     EXPECT_EQ(scratch.Read("sub/target.dat"), "THROUGH THE LINK");
-    EXPECT_EQ(Names(scratch), (std::vector<std::string>{"link.dat", "linked.dat", "new.dat",
-                                                        "other-name.dat", "secret.dat", "sub"}));
+    EXPECT_EQ(Names(scratch),
+              (std::vector<std::string>{"link.dat", "linked.dat", "new.dat", "other-name.dat",
+                                        "secret.dat", "shared.dat", "sub"}));
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch.File("sub")), fs::directory_iterator()),
               1);
 
