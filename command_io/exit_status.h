@@ -1,7 +1,12 @@
-// The exit statuses of lbcv-records, the same for every command.
+// The name and the exit statuses of lbcv-records, the same for every command.
 #pragma once
 
+#include <string_view>
+
 namespace lbcv::command_io {
+
+// What every message of every command begins with, as the GNU tools begin theirs.
+inline constexpr std::string_view kProgram = "lbcv-records";
 
 // The command did its work (the file is sound); the file is faulty, damaged
 // or unreadable, or what was asked for is not in it (make: the input cannot

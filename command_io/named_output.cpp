@@ -68,6 +68,15 @@ std::string RandomName(const std::string& folder) {
 
 }  // namespace
 
+int WriteAll(SystemCalls& system, int descriptor, std::string_view bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t written = system.Write(descriptor, bytes.data() + done, bytes.size() - done);
+    if (written <= 0) return written < 0 ? static_cast<int>(-written) : ENOSPC;
+    done += static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
 std::string OutputName(const std::string& name) {
   return name == "-" ? "standard output" : name;
 }
@@ -230,12 +239,9 @@ void ReplacedOutput::CopyIntoLinkedFile() {
     const ssize_t got = system_.Read(file_.Get(), block.data(), block.size());
     if (got < 0) fail(got);
     if (got == 0) break;
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t written =
-          system_.Write(linked.Get(), block.data() + done, static_cast<std::size_t>(got - done));
-      if (written <= 0) fail(written < 0 ? written : -ENOSPC);
-      done += written;
-    }
+    const int error =
+        WriteAll(system_, linked.Get(), {block.data(), static_cast<std::size_t>(got)});
+    if (error != 0) fail(-error);
   }
   if (const int result = system_.Fsync(linked.Get()); result < 0) fail(result);
   if (const int result = linked.Close(); result < 0) fail(result);

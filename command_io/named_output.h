@@ -39,6 +39,10 @@ struct OutputRequest {
   std::string_view contents;            // what a terminal is refused: "records"
 };
 
+// Writes all of `bytes` to `descriptor`, however many writes it takes: 0,
+// or the errno of the write that failed (ENOSPC for one that took nothing).
+int WriteAll(SystemCalls& system, int descriptor, std::string_view bytes);
+
 // The output's name in messages: "standard output" for "-".
 std::string OutputName(const std::string& name);
 

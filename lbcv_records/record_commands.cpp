@@ -30,7 +30,7 @@ using command_io::kStatusFaulty;
 using command_io::kStatusOk;
 using command_io::kStatusUsage;
 
-constexpr std::string_view kProgram = "lbcv-records";
+using command_io::kProgram;
 // Output is handed on in pieces of this size.
 constexpr std::size_t kOutputChunk = 1 << 16;
 constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
@@ -158,7 +158,7 @@ records::ScanRequest Request(const RecordFileOptions& options) {
   return {options.file, options.length, options.from};
 }
 
-constexpr std::string_view kErrPrefix = "lbcv-records: ";
+const std::string kErrPrefix = std::string(kProgram) + ": ";
 
 Ending RunCheck(const CommandOptions& options, CommandStreams& streams) {
   return Reading(options.records, streams,

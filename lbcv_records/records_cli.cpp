@@ -17,7 +17,7 @@ namespace lbcv::cli {
 
 namespace {
 
-constexpr std::string_view kProgram = "lbcv-records";
+using command_io::kProgram;
 
 }  // namespace
 

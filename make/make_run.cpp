@@ -46,7 +46,7 @@ using command_io::kStatusUsage;
 
 namespace {
 
-constexpr std::string_view kProgram = "lbcv-records";
+using command_io::kProgram;
 constexpr int kIn = ChannelTable::kInputChannel;
 constexpr int kOut = ChannelTable::kOutputChannel;
 constexpr int kLinesPerLabel = record_layout::kLinesPerLabel;
@@ -340,15 +340,11 @@ FileDescriptor MakeRun::CopyToTemporaryFile(int from) {
       throw Problem{kStatusInputOutput,
                     inputName_ + ": read error: " + std::strerror(static_cast<int>(-got))};
     }
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t written =
-          system_.Write(copy.Get(), block.get() + done, static_cast<std::size_t>(got - done));
-      if (written <= 0) {
-        const int error = written < 0 ? static_cast<int>(-written) : ENOSPC;
-        throw Problem{kStatusInputOutput, directory + ": write error on the copy of " + inputName_ +
-                                              ": " + std::strerror(error)};
-      }
-      done += written;
+    if (const int error =
+            command_io::WriteAll(system_, copy.Get(), {block.get(), static_cast<std::size_t>(got)});
+        error != 0) {
+      throw Problem{kStatusInputOutput, directory + ": write error on the copy of " + inputName_ +
+                                            ": " + std::strerror(error)};
     }
   }
   if (const off_t result = system_.Lseek(copy.Get(), 0, SEEK_SET); result < 0) {

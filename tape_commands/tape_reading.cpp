@@ -28,7 +28,7 @@ using command_io::kStatusOk;
 
 namespace {
 
-constexpr std::string_view kProgram = "lbcv-records";
+using command_io::kProgram;
 
 // Between two blocks: an ending signal ends the walk.
 void ThrowOnEndingSignal() {
@@ -146,15 +146,7 @@ Ending RunTapeGet(const std::string& image, std::int64_t number, const std::stri
   int writeError = 0;
   const auto write = [&](std::string_view block) {
     ThrowOnEndingSignal();
-    for (std::size_t done = 0; done < block.size() && writeError == 0;) {
-      const ssize_t written =
-          system.Write(named->Descriptor(), block.data() + done, block.size() - done);
-      if (written <= 0) {
-        writeError = written < 0 ? static_cast<int>(-written) : ENOSPC;
-      } else {
-        done += static_cast<std::size_t>(written);
-      }
-    }
+    writeError = command_io::WriteAll(system, named->Descriptor(), block);
   };
   try {
     named.emplace(command_io::OutputRequest{output, inputs, "records"}, system);

@@ -44,7 +44,7 @@ using command_io::kStatusUsage;
 
 namespace {
 
-constexpr std::string_view kProgram = "lbcv-records";
+using command_io::kProgram;
 // The interchange limit of ANSI labelled volumes.
 constexpr std::int64_t kAnsiInterchangeBlock = 2048;
 
