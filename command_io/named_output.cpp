@@ -105,7 +105,7 @@ void RefuseOutput(const OutputRequest& request, SystemCalls& system) {
   }
   // Records and images are bytes for a tape, not text for the screen: as
   // gzip does, none is written to a terminal.
-  if (terminal) {
+  if (terminal && request.binary) {
     throw OutputProblem{kStatusUsage, OutputName(request.name) +
                                           " is a terminal: " + std::string(request.contents) +
                                           " are not written to one"};

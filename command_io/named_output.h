@@ -37,6 +37,7 @@ struct OutputRequest {
   std::string name;                     // "-": standard output
   std::span<const std::string> inputs;  // by name; "-": standard input
   std::string_view contents;            // what a terminal is refused: "records"
+  bool binary = true;                   // refused on a terminal; text (a sheet) is not
 };
 
 // Writes all of `bytes` to `descriptor`, however many writes it takes: 0,
