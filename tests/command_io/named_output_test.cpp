@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "command_io/exit_status.h"
+#include "tests/support/pseudo_terminal.h"
 #include "tests/support/scratch_directory.h"
 
 namespace lbcv::command_io {
@@ -197,6 +198,17 @@ TEST(ReplacedOutput, TheInputUnderAnyNameIsRefused) {
   const std::string devices[] = {"/dev/null"};
   ReplacedOutput null({"/dev/null", devices, "records"}, RealSystemCalls());
   EXPECT_FALSE(null.Replaces());
+}
+
+TEST(ReplacedOutput, BinaryIsRefusedOnATerminalTextIsNot) {
+  const test_support::PseudoTerminal terminal(25, 80);
+  const std::string name = ::ttyname(terminal.Slave());
+  int status = 0;
+  EXPECT_EQ(Refusal(name, {}, RealSystemCalls(), &status),
+            name + " is a terminal: records are not written to one");
+  EXPECT_EQ(status, kStatusUsage);
+  ReplacedOutput sheet({name, {}, "sheets", false}, RealSystemCalls());
+  EXPECT_FALSE(sheet.Replaces());
 }
 
 TEST(ReplacedOutput, EachStepThatFailsIsNamed) {
