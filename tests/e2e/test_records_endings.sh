@@ -138,7 +138,8 @@ for command in "${commands[@]}"; do
   if [[ $command == tape* ]]; then
     [ "$(cat old.out)" = "the earlier output" ] || fail "$command: SIGTERM changed the earlier output"
   fi
-  left=$(ls -A | grep -vxE 'in\.prn|in\.dat|vol\.aws|half\.(prn|dat|aws)|feed|old\.out|err\.txt|closed\.(out|aws)|ref\.(out|file)|out\.file')
+  left=$(find . -mindepth 1 -printf '%P\n' |
+    grep -vxE 'in\.prn|in\.dat|vol\.aws|half\.(prn|dat|aws)|feed|old\.out|err\.txt|closed\.(out|aws)|ref\.(out|file)|out\.file')
   [ -z "$left" ] || fail "$command: SIGTERM left $left"
 done
 

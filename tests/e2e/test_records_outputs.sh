@@ -176,7 +176,7 @@ for command in make tape tape-get; do
   [ -c /dev/null ] || fail "$command, /dev/null: no longer a device"
 done
 
-[ "$(ls -A | LC_ALL=C sort | tr '\n' ' ')" = "err.txt expected.aws fifo got.out input.sum link.out linked.out new.out other.out secret.out small.dat small.prn stdout.out sub vol.aws " ] ||
+[ "$(find . -mindepth 1 -maxdepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')" = "err.txt expected.aws fifo got.out input.sum link.out linked.out new.out other.out secret.out small.dat small.prn stdout.out sub vol.aws " ] ||
   fail "files left: $(ls -A)"
 
 if ((failures > 0)); then

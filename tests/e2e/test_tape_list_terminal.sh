@@ -33,6 +33,7 @@ PY
 
 e2e_session
 title=$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_title}' 2>/dev/null)
+# shellcheck disable=SC2016 # expanded by the shell in tmux
 start_in_tmux bash -c 'echo "the line above"; "$0" tape-list hostile-ibm.aws; "$0" tape-list hostile-ansi.aws' "$records"
 wait_for_exit
 expect_eq "$title" "$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_title}')" "the pane's title"
