@@ -84,6 +84,13 @@ done
 # writes with it open, and nothing of the messages is in it.
 "$records" tape --date 2026-01-01 --verbose -o closed.aws in.dat 2>&- || fail "tape --verbose 2>&-: status $?"
 cmp -s closed.aws vol.aws || fail "tape --verbose 2>&-: the image differs"
+for command in "check in.dat" "tape-list vol.aws"; do
+  # shellcheck disable=SC2086 # the words of the command line
+  "$records" $command >/dev/full 2>err.txt
+  status=$?
+  [ "$status:$(cat err.txt)" = "3:lbcv-records: standard output: write error: No space left on device" ] ||
+    fail "$command >/dev/full: $status: $(cat err.txt)"
+done
 "$records" tape-get vol.aws - >&- 2>err.txt
 [ "$(cat err.txt)" = "lbcv-records: standard output: Bad file descriptor" ] ||
   fail "tape-get >&-: [$(cat err.txt)]"
