@@ -169,11 +169,20 @@ void TerminalGuard::DrawOn(int outputFd) {
   Push(kDrawing);
 }
 
+// A crash or a stop must not wait for a terminal that takes no output (a
+// frozen ssh session, Ctrl+S): the restore string is written without waiting,
+// or dropped, and the modes are set at once.
 void ReleaseTerminalForSignal() {
+  const int savedErrno = errno;
   for (std::sig_atomic_t i = state.changeCount; i > 0; --i) {
-    if (state.changes[i - 1] == kDrawing) WriteRestoreStringOnce();
+    if (state.changes[i - 1] == kDrawing) {
+      const int flags = MakeNonBlocking(state.outputFd);
+      WriteRestoreStringOnce();
+      PutFlagsBack(state.outputFd, flags);
+    }
     if (state.changes[i - 1] == kRawMode) tcsetattr(state.inputFd, TCSANOW, &state.saved);
   }
+  errno = savedErrno;
 }
 
 void ReclaimTerminalForSignal() {

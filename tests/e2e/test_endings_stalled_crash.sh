@@ -1,0 +1,57 @@
+# A crash signal, and a stop, while the terminal takes no output (a frozen
+# ssh session; here the pane's terminal stopped with tcflow(TCOOFF)): the
+# handler does not wait for the terminal, so the run ends within a second,
+# by that signal, with the terminal's modes restored. A stop that the shell
+# cannot carry out here (the pane's process group has no job control) is
+# followed by SIGTERM, which must still end the run.
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/faults_lib.sh"
+cd "$E2E_WORK" || exit 1
+
+run=(env ASAN_OPTIONS=handle_segv=0:handle_abort=0:handle_sigill=0:handle_sigfpe=0:handle_sigbus=0:handle_sigtrap=0:detect_leaks=0
+  bash -c 'ulimit -c 0 && exec "$0"' "$LBCV")
+
+# output_flow ON|OFF PTY: the terminal's output resumed or suspended.
+output_flow() {
+  python3 -c 'import os, sys, termios
+fd = os.open(sys.argv[2], os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+termios.tcflow(fd, termios.TCOON if sys.argv[1] == "ON" else termios.TCOOFF)' "$1" "$2"
+}
+
+# stalled_end SIGNAL... : lbcv at its first prompt, the terminal's output
+# stopped, then the signals; the run must end within a second of the last.
+stalled_end() {
+  start_in_tmux "${run[@]}"
+  wait_for_text "Input File:"
+  local pid pty
+  pid=$(program_pid)
+  track "$pid"
+  pty=$(readlink "/proc/$pid/fd/0")
+  output_flow OFF "$pty"
+  local signal
+  for signal in "$@"; do end_run_by_at_most "$signal" "$pid"; done
+  output_flow ON "$pty"
+}
+
+# end_run_by_at_most SIGNAL PID: sends the signal; for the last one given to
+# stalled_end, waits for the end (a second at most).
+end_run_by_at_most() {
+  if [ "$1" = TSTP ]; then
+    kill -TSTP "$2"
+    return
+  fi
+  end_run_by "$1"
+}
+
+for signal in SEGV ABRT BUS FPE ILL TRAP SYS; do
+  stalled_end "$signal"
+  expect_eq $((128 + $(kill -l "$signal"))) "$E2E_EXIT_STATUS" "SIG$signal, the terminal stopped: exit status"
+  expect_quick_end "SIG$signal, the terminal stopped"
+  expect_terminal_restored
+done
+
+stalled_end TSTP TERM
+expect_eq 143 "$E2E_EXIT_STATUS" "SIGTSTP then SIGTERM, the terminal stopped: exit status"
+expect_quick_end "SIGTSTP then SIGTERM, the terminal stopped"
+expect_terminal_restored
+echo "crashes and stops on a stopped terminal: all passed"
