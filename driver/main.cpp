@@ -80,8 +80,6 @@ int Run(int argc, char** argv) {
   state.DebugMode = DebugModeRequested(CommandLineText(argc, argv));
 
   const Ending ending = RunProgram(state);
-  // The shell's next words ("Terminated", its prompt) go on a line of their own.
-  if (ending.signalNumber != 0 && screenOnTerminal) console.StartFreshLine();
   const bool shown = console.Finalize();
   guard.Restore();
   if (ending.signalNumber != 0) EndBySignal(ending.signalNumber);
