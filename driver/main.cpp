@@ -56,8 +56,14 @@ int Run(int argc, char** argv) {
     return kCannotDraw;
   }
   InstallSignalHandlers(kLbcvSignals, {ReleaseTerminalForSignal, ReclaimTerminalForSignal});
-  TerminalGuard guard(STDIN_FILENO);
-  if (keysFromTerminal) guard.EnterRawMode();
+  // The guard holds the keyboard's terminal, or else the screen's, whose echo
+  // would put keys typed there into the drawn screen.
+  TerminalGuard guard(keysFromTerminal || !screenOnTerminal ? STDIN_FILENO : STDOUT_FILENO);
+  if (keysFromTerminal) {
+    guard.EnterRawMode();
+  } else if (screenOnTerminal) {
+    guard.StopEcho();
+  }
   if (screenOnTerminal) guard.DrawOn(STDOUT_FILENO);
 
   SteadyClock clock;

@@ -164,6 +164,19 @@ bool TerminalGuard::EnterRawMode() {
   return true;
 }
 
+bool TerminalGuard::StopEcho() {
+  if (!state.isTerminal) return false;
+  termios quiet = state.saved;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  state.raw = quiet;
+  bool pushed = Push(kRawMode);
+  if (SetModes(state.inputFd, TCSADRAIN, quiet) != 0) {
+    if (pushed) state.changeCount = state.changeCount - 1;
+    return false;
+  }
+  return true;
+}
+
 void TerminalGuard::DrawOn(int outputFd) {
   state.outputFd = outputFd;
   Push(kDrawing);

@@ -65,4 +65,42 @@ expect_eq 0 "$E2E_EXIT_STATUS" "80x20: exit status"
 expect_fresh_line 20 "80x20, the run's own ending"
 expect_contains "$(capture)" "4x =    1,152" "80x20: the advice's rows"
 expect_terminal_sane
+# Answers from a FIFO, the screen on the pane: keys typed at the pane are
+# neither echoed into the screen nor left for the shell, and the terminal's
+# modes (echo among them) are as before the run.
+ANSWERS_OPEN=
+answers_cleanup() {
+  [ -n "$ANSWERS_OPEN" ] && exec 5>&-
+  faults_cleanup
+}
+trap answers_cleanup EXIT
+# typed_ahead PTY: the bytes in the terminal's input queue.
+typed_ahead() {
+  python3 -c 'import fcntl, os, struct, sys, termios
+fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+print(struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0])' "$1"
+}
+rm -f answers.fifo
+mkfifo answers.fifo
+start_in_tmux bash -c 'exec "$0" <answers.fifo' "$LBCV"
+exec 5>answers.fifo
+ANSWERS_OPEN=1
+printf 'small.prn\n' >&5
+wait_for_text "Output File:"
+pty=$(readlink "/proc/$(program_pid)/fd/1")
+send_text "zzz"
+send_keys Enter # a whole line: the queue of a terminal in canonical mode counts lines
+deadline=$((SECONDS + E2E_TIMEOUT))
+until [ "$(typed_ahead "$pty")" -ge 4 ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the typed keys never reached the terminal"
+  sleep 0.05
+done
+expect_not_contains "$(capture)" "zzz" "keys typed at the screen's terminal, answers piped"
+printf '%s\n' out.dat S 30 '' >&5
+exec 5>&-
+ANSWERS_OPEN=
+wait_for_exit 5
+expect_eq 0 "$E2E_EXIT_STATUS" "answers piped: exit status"
+expect_not_contains "$(capture)" "zzz" "answers piped, at the end"
+expect_terminal_sane
 echo "the screen at the endings: all passed"
