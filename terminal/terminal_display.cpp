@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "posix/pending_signal.h"
 #include "posix/signal_policy.h"
 #include "terminal/write_all.h"
 
@@ -115,8 +116,17 @@ void TerminalDisplay::PlaceCursorOnFreshLine(const Screen& screen) {
   frame_ += "\x1b[J";
 }
 
+// A frame given up on because an ending signal came while the terminal took
+// no output is not a failure: the terminal may read again (Ctrl+Q, a frozen
+// session that thaws), and the next frame, drawn whole, shows "*Break*" then.
+// A hang-up, or a refused write, ends the drawing.
 void TerminalDisplay::Send(std::string_view bytes) {
-  if (!WriteAll(fd_, bytes)) failed_ = true;
+  if (WriteAll(fd_, bytes)) return;
+  if (WaitsEnd() && !HangupArrived()) {
+    shown_.known = false;
+  } else {
+    failed_ = true;
+  }
 }
 
 }  // namespace lbcv

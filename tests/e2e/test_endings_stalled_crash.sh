@@ -3,7 +3,9 @@
 # handler does not wait for the terminal, so the run ends within a second,
 # by that signal, with the terminal's modes restored. A stop that the shell
 # cannot carry out here (the pane's process group has no job control) is
-# followed by SIGTERM, which must still end the run.
+# followed by SIGTERM, which must still end the run. And SIGINT while the
+# terminal takes no output: "*Break*" and the key request are drawn once it
+# takes output again, after a resize meanwhile too, and the key wait waits.
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/faults_lib.sh"
 cd "$E2E_WORK" || exit 1
@@ -54,4 +56,23 @@ stalled_end TSTP TERM
 expect_eq 143 "$E2E_EXIT_STATUS" "SIGTSTP then SIGTERM, the terminal stopped: exit status"
 expect_quick_end "SIGTSTP then SIGTERM, the terminal stopped"
 expect_terminal_restored
+for resize in no yes; do
+  start_in_tmux "$LBCV"
+  wait_for_text "Input File:"
+  pid=$(program_pid)
+  track "$pid"
+  pty=$(readlink "/proc/$pid/fd/0")
+  output_flow OFF "$pty"
+  kill -INT "$pid"
+  expect_waiting 1 "SIGINT, the terminal stopped"
+  if [ "$resize" = yes ]; then resize_pane 90 30; fi
+  output_flow ON "$pty"
+  wait_for_text "*Break*"
+  wait_for_text "Hit any key to return to system"
+  expect_waiting 2 "SIGINT, the terminal stopped (resized: $resize), then going on: the key wait"
+  send_keys y
+  wait_for_exit 5
+  expect_eq 130 "$E2E_EXIT_STATUS" "SIGINT, the terminal stopped (resized: $resize): exit status"
+  expect_terminal_sane
+done
 echo "crashes and stops on a stopped terminal: all passed"
