@@ -58,6 +58,7 @@ answer out.fifo "Output File:"
 wait_for_text "Output File:  out.fifo"
 send_keys C-c
 wait_for_text "Hit any key to return to system"
+wait_for_answer_read "$(program_pid)"
 expect_contains "$(capture)" "*Break*" "Ctrl+C at the open"
 expect_waiting 2 "Ctrl+C at the open of a FIFO: the key wait"
 send_keys y
@@ -78,6 +79,7 @@ cat out.fifo >drained.dat &
 drainer=$!
 BACKGROUND+=("$drainer")
 wait_for_text "Hit any key to return to system"
+wait_for_answer_read "$(program_pid)"
 expect_waiting 2 "Ctrl+C while the FIFO is not read: the key wait"
 send_keys y
 wait_for_exit 5

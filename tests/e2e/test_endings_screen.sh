@@ -38,6 +38,7 @@ for signal in TERM HUP INT; do
   if [ "$signal" = INT ]; then
     send_keys C-c
     wait_for_text "Hit any key to return to system"
+    wait_for_answer_read "$(program_pid)"
     expect_waiting 1 "the key wait after *Break*"
     send_keys y
     wait_for_exit 5

@@ -69,6 +69,7 @@ for resize in no yes; do
   output_flow ON "$pty"
   wait_for_text "*Break*"
   wait_for_text "Hit any key to return to system"
+  wait_for_answer_read "$pid"
   expect_waiting 2 "SIGINT, the terminal stopped (resized: $resize), then going on: the key wait"
   send_keys y
   wait_for_exit 5
