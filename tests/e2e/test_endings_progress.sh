@@ -39,21 +39,14 @@ for columns in 40 80; do
   cmp -s out.dat reference.dat || fail "$columns columns: the records differ from lbcv's"
 done
 
-# Ctrl+S holds the line's write; Ctrl+C; Ctrl+Q: the line is cleared.
-rm -f out.dat
-start_in_tmux "$LBCV_RECORDS" make --length 30 big.prn out.dat
-wait_for_text "bytes read"
-pid=$(program_pid)
-send_keys C-s
-# The write of the line waits for room: standard error non-blocking for it,
-# the main thread in poll.
-deadline=$((SECONDS + E2E_TIMEOUT))
+# waiting_to_write: the write of the line waits for room: standard error
+# non-blocking for it, the main thread in poll (a blocking write would wait
+# in the terminal's write instead).
 nonblocking() {
   local flags
   flags=$(awk '/^flags:/ { print $2 }' "/proc/$pid/fdinfo/2")
   (((8#$flags & 8#4000) != 0))
 }
-# (A blocking write of it would wait in the terminal's write instead.)
 waiting_to_write() {
   case "$(cat "/proc/$pid/wchan")" in
     *poll*) nonblocking ;;
@@ -61,15 +54,33 @@ waiting_to_write() {
     *) false ;;
   esac
 }
-until waiting_to_write; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the line's write never waited after Ctrl+S"
-  sleep 0.02
+
+# Ctrl+S holds the line's write, then Ctrl+C (which lets the terminal go on
+# again), or SIGINT from elsewhere with the terminal still held and Ctrl+Q
+# within the ending's second: the line is cleared all the same.
+for interrupt in key signal; do
+  rm -f out.dat
+  start_in_tmux "$LBCV_RECORDS" make --length 30 big.prn out.dat
+  wait_for_text "bytes read"
+  pid=$(program_pid)
+  send_keys C-s
+  deadline=$((SECONDS + E2E_TIMEOUT))
+  until waiting_to_write; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the line's write never waited after Ctrl+S"
+    sleep 0.02
+  done
+  if [ "$interrupt" = key ]; then
+    send_keys C-c
+  else
+    kill -INT "$pid"
+    # The clearing waits for the terminal, a second at most: the run is still there.
+    expect_waiting 0.3 "Ctrl+S, SIGINT: the clearing's wait"
+    send_keys C-q
+  fi
+  wait_for_exit
+  expect_eq 130 "$E2E_EXIT_STATUS" "Ctrl+S, $interrupt: exit status"
+  # (The terminal's own echo of the interrupt key, "^C", stays where it came.)
+  expect_eq "" "$(capture | tr -d ' \n' | sed 's/\^C//')" "Ctrl+S, $interrupt: the progress line cleared"
+  expect_record_prefix out.dat reference.dat "$(record_length 30)"
 done
-send_keys C-c
-send_keys C-q
-wait_for_exit
-expect_eq 130 "$E2E_EXIT_STATUS" "Ctrl+S, Ctrl+C: exit status"
-# (The terminal's own echo of the interrupt key, "^C", stays where it came.)
-expect_eq "" "$(capture | tr -d ' \n' | sed 's/\^C//')" "Ctrl+S, Ctrl+C, Ctrl+Q: the progress line cleared"
-expect_record_prefix out.dat reference.dat "$(record_length 30)"
 echo "progress line: all passed"

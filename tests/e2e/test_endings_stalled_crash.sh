@@ -20,6 +20,13 @@ fd = os.open(sys.argv[2], os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
 termios.tcflow(fd, termios.TCOON if sys.argv[1] == "ON" else termios.TCOOFF)' "$1" "$2"
 }
 
+# typed_ahead PTY: the bytes in the terminal's input queue, not yet read.
+typed_ahead() {
+  python3 -c 'import fcntl, os, struct, sys, termios
+fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+print(struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0])' "$1"
+}
+
 # stalled_end SIGNAL... : lbcv at its first prompt, the terminal's output
 # stopped, then the signals; the run must end within a second of the last.
 stalled_end() {
@@ -63,6 +70,14 @@ for resize in no yes; do
   track "$pid"
   pty=$(readlink "/proc/$pid/fd/0")
   output_flow OFF "$pty"
+  # A key to echo: the frame that shows it waits for the terminal, and the
+  # interrupt comes during that wait.
+  send_text "x"
+  deadline=$((SECONDS + E2E_TIMEOUT))
+  until [ "$(typed_ahead "$pty")" = 0 ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the key was never read"
+    sleep 0.02
+  done
   kill -INT "$pid"
   expect_waiting 1 "SIGINT, the terminal stopped"
   if [ "$resize" = yes ]; then resize_pane 90 30; fi
