@@ -76,13 +76,14 @@ Ending ReportFailure(ProgramState& state, const RuntimeFailure& failure) {
 }
 
 // The interrupt key shows "*Break*", writes every record converted before it,
-// as the program's own ending does, and asks for a key: the flush and the key
-// wait go on until a further signal. The other ending signals end the run
-// without a word, the output cut between two records.
+// as the program's own ending does, and asks for a key: at a terminal, where
+// the operator can press it again, the flush and the key wait go on until a
+// further signal. The other ending signals end the run without a word, the
+// output cut between two records.
 Ending EndBySignalNoticed(ProgramState& state, int signalNumber) {
   if (signalNumber == SIGINT) {
     ShowBreak(state.Console);
-    OutlastNoticedSignals();
+    if (state.Console.Interactive() && state.Console.LiveDisplay()) OutlastNoticedSignals();
     state.Console.Present();
     CloseAfterFailure(state);
     AwaitReturnToSystem(state.Console);
