@@ -408,9 +408,10 @@ end_background_by() {
   ENDED_MS=$(($(now_ms) - start))
 }
 
-# expect_quick_end WHAT: the last ending took less than a second.
+# expect_quick_end WHAT [MS]: the last ending took less than MS milliseconds
+# (a second unless told).
 expect_quick_end() {
-  [ "$ENDED_MS" -lt 1000 ] || fail "$1: the signal took ${ENDED_MS} ms to end the run"
+  [ "$ENDED_MS" -lt "${2:-1000}" ] || fail "$1: the signal took ${ENDED_MS} ms to end the run"
 }
 
 # expect_still_running PID SECONDS WHAT: a process started with & still runs SECONDS from now.
