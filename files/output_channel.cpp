@@ -60,31 +60,39 @@ void OutputChannel::Put(std::string_view bytes) {
     return;
   }
   while (!bytes.empty()) {
+    // A block is handed over only when more bytes wait for room: one that a
+    // piece filled to its last byte goes whole, with that piece's end known.
+    if (count_ == capacity_ && !HandOverFull(bytes)) return;
     const std::size_t room = std::min(bytes.size(), capacity_ - count_);
     ByteScan::StreamCopy(buffer_ + count_, bytes.data(), room);
     count_ += room;
     bytes.remove_prefix(room);
-    if (count_ < capacity_) continue;
-    std::size_t whole =
-        boundaries_.empty() ? 0 : static_cast<std::size_t>(boundaries_.back() - handedOver_);
-    if (whole == 0) whole = count_;
-    const char* begun = buffer_ + whole;
-    const std::size_t begunLength = count_ - whole;
-    count_ = whole;
-    if (const int error = HandOver(); error != 0) {
-      if (error != EINTR) Fail(error);
-      // Stopped by an ending: the bytes stay, the rest of the piece beside
-      // them, for Close to write if the ending wants them.
-      count_ += begunLength;
-      interrupted_ = true;
-      overflow_.assign(bytes);
-      return;
-    }
-    // The block just handed over is only read by the writer meanwhile, and is
-    // not filled again before the ring comes round to it.
-    std::memcpy(buffer_, begun, begunLength);
-    count_ = begunLength;
   }
+}
+
+// Hands over the full block up to the last piece it holds whole, and moves the
+// piece begun after it to the next block. False when an ending stopped it.
+bool OutputChannel::HandOverFull(std::string_view waiting) {
+  std::size_t whole =
+      boundaries_.empty() ? 0 : static_cast<std::size_t>(boundaries_.back() - handedOver_);
+  if (whole == 0) whole = count_;
+  const char* begun = buffer_ + whole;
+  const std::size_t begunLength = count_ - whole;
+  count_ = whole;
+  if (const int error = HandOver(); error != 0) {
+    if (error != EINTR) Fail(error);
+    // Stopped by an ending: the bytes stay, the rest of the piece beside
+    // them, for Close to write if the ending wants them.
+    count_ += begunLength;
+    interrupted_ = true;
+    overflow_.assign(waiting);
+    return false;
+  }
+  // The block just handed over is only read by the writer meanwhile, and is
+  // not filled again before the ring comes round to it.
+  std::memcpy(buffer_, begun, begunLength);
+  count_ = begunLength;
+  return true;
 }
 
 std::int64_t OutputChannel::Length() {

@@ -96,6 +96,7 @@ class OutputChannel {
  private:
   void CommitSlowly(bool lineEnd);
   void Put(std::string_view bytes);
+  bool HandOverFull(std::string_view waiting);
   // The one place where waiting bytes go to the file system: to the writer,
   // after the old contents are discarded. Returns 0, or the errno of a failed
   // write, with the file then cut back to the last whole piece it holds.
