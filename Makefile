@@ -1,6 +1,7 @@
 # The two commands of a fresh machine: `make run` builds and starts lbcv,
 # `make check` builds and runs every test (`make cross` runs its cross builds alone).
-.PHONY: run build check cross bench
+# `make mutate` plants faults one at a time and checks that the tests catch each.
+.PHONY: run build check cross bench mutate
 
 build:
 	scripts/install-deps.sh
@@ -18,3 +19,6 @@ cross:
 
 bench:
 	bench/run_benchmark.sh
+
+mutate:
+	scripts/mutate.sh

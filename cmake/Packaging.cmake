@@ -19,7 +19,9 @@ lines per label, ended by the printer's trailer) into one fixed-length record
 per label: a 40-character header with sequence number and ZIP field, then the
 8 lines padded to one length, ready to be written to tape. The operator works
 through an 80x25 text screen, in a terminal or from a script. lbcv-records
-checks and reads the record file.")
+checks, shows and exports the record file, makes one without a screen (make),
+and writes record files onto an AWS or HET tape image or a tape drive with IBM
+or ANSI labels (tape), listing and reading them back (tape-list, tape-get).")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LBCV_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -56,8 +56,14 @@ int Run(int argc, char** argv) {
     return kCannotDraw;
   }
   InstallSignalHandlers(kLbcvSignals, {ReleaseTerminalForSignal, ReclaimTerminalForSignal});
-  TerminalGuard guard(STDIN_FILENO);
-  if (keysFromTerminal) guard.EnterRawMode();
+  // The guard holds the keyboard's terminal, or else the screen's, whose echo
+  // would put keys typed there into the drawn screen.
+  TerminalGuard guard(keysFromTerminal || !screenOnTerminal ? STDIN_FILENO : STDOUT_FILENO);
+  if (keysFromTerminal) {
+    guard.EnterRawMode();
+  } else if (screenOnTerminal) {
+    guard.StopEcho();
+  }
   if (screenOnTerminal) guard.DrawOn(STDOUT_FILENO);
 
   SteadyClock clock;
@@ -80,8 +86,6 @@ int Run(int argc, char** argv) {
   state.DebugMode = DebugModeRequested(CommandLineText(argc, argv));
 
   const Ending ending = RunProgram(state);
-  // The shell's next words ("Terminated", its prompt) go on a line of their own.
-  if (ending.signalNumber != 0 && screenOnTerminal) console.StartFreshLine();
   const bool shown = console.Finalize();
   guard.Restore();
   if (ending.signalNumber != 0) EndBySignal(ending.signalNumber);

@@ -31,22 +31,23 @@ auto Retrying(Call call) {
 }
 
 // How long a wait sleeps at most before it looks at the ending signals again:
-// the wake pipe is shared, and a key wait may have emptied it meanwhile.
+// the wake pipe is shared, and a key wait may have emptied it meanwhile; and
+// a wait of the ending with a time limit must see the limit.
 constexpr int kLookAgainMilliseconds = 100;
 // How often the writing end of a FIFO is opened again while it has no reader.
 constexpr int kRetryMilliseconds = 20;
 
 // Waits until `descriptor` is ready for `events` (or hung up, or failed);
-// false once an ending signal is noted.
+// false once an ending signal ends the waits.
 bool AwaitReady(int descriptor, short events) {
-  while (PendingSignal() == 0) {
+  while (!WaitsEnd()) {
     std::array<pollfd, 2> waits{{{descriptor, events, 0}, {SignalWakeDescriptor(), POLLIN, 0}}};
     const nfds_t watched = waits[1].fd >= 0 ? 2 : 1;
     const int ready = poll(waits.data(), watched, kLookAgainMilliseconds);
     if (ready < 0 && errno != EINTR) break;
     if (ready > 0 && waits[0].revents != 0) break;
   }
-  return PendingSignal() == 0;
+  return !WaitsEnd();
 }
 
 // Waits until a read of `descriptor` cannot block: data there, its end, or
@@ -55,7 +56,7 @@ bool AwaitReady(int descriptor, short events) {
 // that would wait is not made (false) and one that would not still is.
 bool AwaitReadable(int descriptor) {
   for (;;) {
-    const bool ending = PendingSignal() != 0;
+    const bool ending = WaitsEnd();
     std::array<pollfd, 2> waits{{{descriptor, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}}};
     const nfds_t watched = !ending && waits[1].fd >= 0 ? 2 : 1;
     const int ready = poll(waits.data(), watched, ending ? 0 : kLookAgainMilliseconds);
@@ -69,7 +70,7 @@ bool AwaitReadable(int descriptor) {
 bool PauseBeforeRetry() {
   pollfd wake{SignalWakeDescriptor(), POLLIN, 0};
   poll(&wake, wake.fd >= 0 ? 1 : 0, kRetryMilliseconds);
-  return PendingSignal() == 0;
+  return !WaitsEnd();
 }
 
 // A call that blocks in the kernel gives up when a noted signal interrupts it.
@@ -78,7 +79,7 @@ auto UntilEndingSignal(Call call) {
   for (;;) {
     const auto result = call();
     if (result != -1) return result;
-    if (errno != EINTR || PendingSignal() != 0) return static_cast<decltype(result)>(-errno);
+    if (errno != EINTR || WaitsEnd()) return static_cast<decltype(result)>(-errno);
   }
 }
 
@@ -100,7 +101,7 @@ int SystemCalls::Open(const char* path, int flags, mode_t mode) {
   struct stat info {};
   const bool fifo = ::stat(path, &info) == 0 && S_ISFIFO(info.st_mode);
   if (fifo && (flags & O_ACCMODE) == O_RDONLY) {
-    if (PendingSignal() != 0) return -EINTR;
+    if (WaitsEnd()) return -EINTR;
     return UntilEndingSignal([&] { return ::open(path, flags, mode); });
   }
   int descriptor = -1;

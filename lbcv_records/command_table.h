@@ -34,6 +34,7 @@ struct TapeReadOptions {
   std::string image;
   std::int64_t dataSet = 1;
   std::string output = "-";
+  std::optional<tape::CodePage> codePage;  // tape-get's EBCDIC data; none: 037
 };
 
 // Where every command's options are stored; each command reads its own part.

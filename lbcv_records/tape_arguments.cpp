@@ -79,12 +79,36 @@ void StoreDataSetName(CommandOptions& options, const std::string& value) {
   options.tape.dataSets.push_back(value);
 }
 
-void StoreDate(CommandOptions& options, const std::string& value) {
-  options.tape.date = tape::ParseIsoDate(value);
-  if (!options.tape.date) {
-    throw UsageError("--date wants a day from 1900-01-01 to 2899-12-31 as YYYY-MM-DD, not '" +
-                     value + "'");
+tape::CodePage CodePageOption(const std::string& value) {
+  try {
+    return tape::LoadCodePage(value);
+  } catch (const tape::CodePageError& error) {
+    throw UsageError(std::string("--code-page: ") + error.what());
   }
+}
+
+void StoreCodePage(CommandOptions& options, const std::string& value) {
+  options.tape.codePage = CodePageOption(value);
+}
+
+// A label date: a day its readers hold, from 1900 to 2155.
+tape::CalendarDate LabelDateOption(std::string_view option, const std::string& value) {
+  const std::optional<tape::CalendarDate> date = tape::ParseIsoDate(value);
+  if (!date) {
+    throw UsageError(std::string(option) +
+                     " wants a day from 1900-01-01 to 2155-12-31 as YYYY-MM-DD, not '" + value +
+                     "'");
+  }
+  return *date;
+}
+
+void StoreDate(CommandOptions& options, const std::string& value) {
+  options.tape.date = LabelDateOption("--date", value);
+}
+
+void StoreExpires(CommandOptions& options, const std::string& value) {
+  options.tape.expires =
+      value == "never" ? tape::kNeverExpires : LabelDateOption("--expires", value);
 }
 
 void StoreCompress(CommandOptions& options, const std::string& value) {
@@ -111,10 +135,12 @@ constexpr OptionRow kTapeOptions[] = {
     {"block-size", 0, true, StoreBlockSize},
     {"labels", 0, true, StoreLabels},
     {"code", 0, true, StoreCode},
+    {"code-page", 0, true, StoreCodePage},
     {"volume", 0, true, StoreVolume},
     {"owner", 0, true, StoreOwner},
     {"data-set", 0, true, StoreDataSetName},
     {"date", 0, true, StoreDate},
+    {"expires", 0, true, StoreExpires},
     {"compress", 0, true, StoreCompress},
     {"chunk-size", 0, true, StoreChunkSize},
     {"quiet", 0, false, [](CommandOptions& o, const std::string&) { o.tape.quiet = true; }},
@@ -134,6 +160,9 @@ void TapeOperands(CommandOptions& options, std::span<const std::string> words) {
   }
   if (tape.recordsPerBlock && tape.blockSize) {
     throw UsageError("--records-per-block and --block-size: give one of them");
+  }
+  if (tape.codePage && tape.code == tape::DataCode::kAscii) {
+    throw UsageError("--code ascii and --code-page: a code page is for EBCDIC data");
   }
   if (tape.compress && !tape::IsHetName(tape.output)) {
     throw UsageError("--compress is for HET images, whose names end in .het");
@@ -164,6 +193,10 @@ constexpr OptionRow kTapeGetOptions[] = {
      [](CommandOptions& o, const std::string& value) {
        o.tapeRead.dataSet = ParseOptionNumber("--data-set", value, 1, tape::kMostDataSets);
      }},
+    {"code-page", 0, true,
+     [](CommandOptions& o, const std::string& value) {
+       o.tapeRead.codePage = CodePageOption(value);
+     }},
 };
 
 // IMAGE [OUTPUT]: the input, then the named output.
@@ -176,7 +209,8 @@ void TapeGetOperands(CommandOptions& options, std::span<const std::string> words
 
 Ending RunTapeGet(const CommandOptions& options, CommandStreams& streams) {
   const TapeReadOptions& read = options.tapeRead;
-  return tape::RunTapeGet(read.image, read.dataSet, read.output, streams.system, streams.err);
+  return tape::RunTapeGet(read.image, read.dataSet, read.output, streams.system, streams.err,
+                          read.codePage ? *read.codePage : tape::CodePage037());
 }
 
 }  // namespace
@@ -191,18 +225,28 @@ const CommandRow& TapeCommand() {
       "in EBCDIC as a mainframe reads them; while standard error is a terminal, one\n"
       "line there shows the progress.\n"
       "  -o, --output IMAGE       the image or tape device (required)\n"
-      "  --records-per-block K    K records a block (default 1)\n"
+      "  --records-per-block K    K records a block (default: the most records that\n"
+      "                           fit 32,760 bytes, as z/OS blocks for tape)\n"
       "  --block-size B           B bytes a block, a multiple of the record size;\n"
-      "                           a block holds at most 65,535 bytes\n"
+      "                           a block holds at most 65,535 bytes; over 32,760\n"
+      "                           the reader needs the large-block interface, and\n"
+      "                           ANSI labels refuse it\n"
       "  --labels ibm|ansi|none   IBM standard labels in EBCDIC (default), ANSI\n"
       "                           labels in ASCII, or none\n"
       "  --code ebcdic|ascii      the data's code; ebcdic is code page 037 (default\n"
       "                           with ibm labels, ascii otherwise)\n"
+      "  --code-page PAGE         EBCDIC data in PAGE, as iconv has it: IBM273,\n"
+      "                           IBM-273 or 273 (1047, 500, 273, 277, ...); labels\n"
+      "                           stay in 037\n"
       "  --volume SERIAL          the volume serial, 1 to 6 of A-Z, 0-9 (LABELS)\n"
       "  --owner NAME             VOL1's owner, up to 10 label characters\n"
       "  --data-set NAME          once per record file, in order: its data set name\n"
       "                           (default: the file's name, upper-cased)\n"
-      "  --date YYYY-MM-DD        the creation date (SOURCE_DATE_EPOCH, else today)\n"
+      "  --date YYYY-MM-DD        the creation date, 1900-01-01 to 2155-12-31\n"
+      "                           (default: SOURCE_DATE_EPOCH, else today)\n"
+      "  --expires YYYY-MM-DD|never  the expiration date, in the same years\n"
+      "                           (default: none, 000000); never: 1999-12-31,\n"
+      "                           \" 99365\", which tape management keeps for ever\n"
       "  --compress zlib|bzip2|none  HET's compression (default zlib)\n"
       "  --chunk-size N           4,096 to 65,535 bytes an image chunk (65,535)\n"
       "  --quiet                  no progress line\n"
@@ -230,10 +274,11 @@ const CommandRow& TapeGetCommand() {
   static const CommandRow row{
       "tape-get",
       kTapeGetOptions,
-      "tape-get [--data-set N] IMAGE [OUTPUT]",
+      "tape-get [--data-set N] [--code-page PAGE] IMAGE [OUTPUT]",
       "Write data set N of IMAGE back as a record file to OUTPUT (standard output\n"
       "when omitted or -).\n"
-      "  --data-set N  the data set's sequence number, from 1 (1)\n",
+      "  --data-set N      the data set's sequence number, from 1 (1)\n"
+      "  --code-page PAGE  the code page of EBCDIC data, as tape's (IBM-037)\n",
       TapeGetOperands,
       RunTapeGet,
       &kRecordsSignals};

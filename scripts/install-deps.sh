@@ -16,8 +16,9 @@ case ${1-} in
   *) echo "install-deps.sh: unknown argument '$1' (--cross or nothing)" >&2; exit 2 ;;
 esac
 # lintian checks the Debian package, bash-completion loads the completions in their test,
-# clang-format-14 checks the layout of the sources.
-packages+=(lintian bash-completion clang-format-14)
+# dos2unix gives the README's conversion to CR LF its test, clang-format-14 checks the
+# layout of the sources.
+packages+=(lintian bash-completion dos2unix clang-format-14)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

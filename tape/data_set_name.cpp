@@ -15,8 +15,12 @@ bool IsDigit(char character) {
   return character >= '0' && character <= '9';
 }
 
+bool IsNational(char character) {
+  return character == '@' || character == '#' || character == '$';
+}
+
 bool BeginsQualifier(char character) {
-  return IsUpperLetter(character) || character == '@' || character == '#' || character == '$';
+  return IsUpperLetter(character) || IsNational(character);
 }
 
 bool InQualifier(char character) {
@@ -76,7 +80,23 @@ std::optional<std::string> DataSetNameProblem(std::string_view name) {
   }
 }
 
-std::string DefaultDataSetName(std::string_view path, std::int64_t sequence) {
+std::optional<std::string> AnsiFileIdentifierProblem(std::string_view name) {
+  std::string outside;
+  for (const char character : name) {
+    if (IsLabelCharacter(character) || outside.find(character) != std::string::npos) continue;
+    outside += character;
+  }
+  if (outside.empty()) return std::nullopt;
+  std::string named;
+  for (std::size_t i = 0; i < outside.size(); ++i) {
+    if (i > 0) named += i + 1 == outside.size() ? " and " : ", ";
+    named += outside[i];
+  }
+  return "holds " + named + ", which ANSI labels do not: A-Z, 0-9, blank and " +
+         "!\"%&'()*+,-./:;<=>?_ only";
+}
+
+std::string DefaultDataSetName(std::string_view path, std::int64_t sequence, bool aCharactersOnly) {
   std::string_view base = path;
   if (const std::size_t slash = base.rfind('/'); slash != std::string_view::npos) {
     base = base.substr(slash + 1);
@@ -99,7 +119,7 @@ std::string DefaultDataSetName(std::string_view path, std::int64_t sequence) {
     if (character == '.') {
       endQualifier();
       qualifier.clear();
-    } else if (qualifier.size() < 8 &&
+    } else if (qualifier.size() < 8 && !(aCharactersOnly && IsNational(character)) &&
                (qualifier.empty() ? BeginsQualifier(character) : InQualifier(character))) {
       qualifier += character;
     }

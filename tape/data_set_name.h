@@ -24,10 +24,17 @@ std::optional<std::string> VolumeSerialProblem(std::string_view serial);
 std::optional<std::string> OwnerProblem(std::string_view owner);
 std::optional<std::string> DataSetNameProblem(std::string_view name);
 
+// Why a data set name cannot be an ANSI file identifier, naming the
+// characters outside the "a" set (the national @ # $ among them); none when
+// it can.
+std::optional<std::string> AnsiFileIdentifierProblem(std::string_view name);
+
 // The data set name of a record file named `path` when none is given: its
 // name without folder and extension, upper-cased, label characters only, as
 // a valid data set name; "FILE" and the data set's number when nothing is left.
-std::string DefaultDataSetName(std::string_view path, std::int64_t sequence);
+// `aCharactersOnly` leaves out the national characters, for ANSI labels.
+std::string DefaultDataSetName(std::string_view path, std::int64_t sequence,
+                               bool aCharactersOnly = false);
 
 // The part of `name` that HDR1 holds: its last 17 characters.
 std::string LabelIdentifier(std::string_view name);

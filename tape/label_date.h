@@ -17,11 +17,15 @@ struct CalendarDate {
   bool operator==(const CalendarDate&) const = default;
 };
 
-// The years a label date can hold.
+// The years a label date holds for its readers: z/OS takes 1900 to 2155.
 inline constexpr int kFirstLabelYear = 1900;
-inline constexpr int kLastLabelYear = 2899;
+inline constexpr int kLastLabelYear = 2155;
 
-// YYYY-MM-DD, a real day from 1900 to 2899; none otherwise.
+// The expiration date that tape management systems keep as "never": 1999-365,
+// written " 99365".
+inline constexpr CalendarDate kNeverExpires{1999, 12, 31};
+
+// YYYY-MM-DD, a real day from 1900 to 2155; none otherwise.
 std::optional<CalendarDate> ParseIsoDate(std::string_view text);
 
 // The UTC date of `seconds` since 1970-01-01 (negative before it).

@@ -25,7 +25,9 @@ enum class LabelField {
   kDataSetSerial,      // HDR1/EOF1: the volume serial of the first volume
   kVolumeSequence,
   kDataSetSequence,
-  kCreationDate,  // cyyddd
+  kGeneration,         // HDR1/EOF1: of a generation data group; ANSI's first is 0001
+  kGenerationVersion,  // HDR1/EOF1: ANSI's first is 00
+  kCreationDate,       // cyyddd
   kExpirationDate,
   kDataSetSecurity,
   kBlockCount,      // HDR1 0, EOF1 the blocks of the data set (low 6 digits)

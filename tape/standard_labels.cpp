@@ -1,5 +1,6 @@
-// The label layouts of IBM's standard labels and of the ANSI X3.27 / ISO 1001
-// labels, column by column; fields not listed are blank. IBM's labels carry a
+// The label layouts of IBM's standard labels and of the version 4 ANSI
+// X3.27-1987 / ISO 1001:1986 labels, column by column; fields not listed
+// are blank. IBM's labels carry a
 // security digit where ANSI's carry an accessibility blank, a job and step and
 // a large-block length in HDR2, and the high digits of EOF1's block count.
 #include "tape/standard_labels.h"
@@ -7,7 +8,7 @@
 #include <array>
 #include <charconv>
 
-#include "tape/code_page_037.h"
+#include "tape/code_page.h"
 
 namespace lbcv::tape {
 
@@ -39,6 +40,8 @@ constexpr auto kIbmDataSet1 = std::to_array<FieldPlace>({
     {F::kDataSetSerial, 22, 6, kText},
     {F::kVolumeSequence, 28, 4, kNumber},
     {F::kDataSetSequence, 32, 4, kNumber},
+    {F::kGeneration, 36, 4, kNumber},
+    {F::kGenerationVersion, 40, 2, kNumber},
     {F::kCreationDate, 42, 6, kText},
     {F::kExpirationDate, 48, 6, kText},
     {F::kDataSetSecurity, 54, 1, kText},
@@ -53,6 +56,8 @@ constexpr auto kAnsiDataSet1 = std::to_array<FieldPlace>({
     {F::kDataSetSerial, 22, 6, kText},
     {F::kVolumeSequence, 28, 4, kNumber},
     {F::kDataSetSequence, 32, 4, kNumber},
+    {F::kGeneration, 36, 4, kNumber},
+    {F::kGenerationVersion, 40, 2, kNumber},
     {F::kCreationDate, 42, 6, kText},
     {F::kExpirationDate, 48, 6, kText},
     {F::kAccessibility, 54, 1, kText},
@@ -81,9 +86,10 @@ constexpr auto kAnsiDataSet2 = std::to_array<FieldPlace>({
 
 // The job and step a data set was written by, as IBM's HDR2 names them.
 constexpr std::string_view kJobStep = "LBCV    /TAPE";
-// No expiration date: day 0.
-constexpr std::string_view kNoExpiration = "000000";
 constexpr std::int64_t kMillion = 1000000;
+// EOF1's block count: IBM's four high digits and six low ones; ANSI's six.
+constexpr std::int64_t kMostIbmBlocks = 9999999999;
+constexpr std::int64_t kMostAnsiBlocks = 999999;
 
 std::string Number(std::int64_t value) {
   return std::to_string(value);
@@ -125,6 +131,10 @@ std::span<const FieldPlace> LayoutOf(LabelStandard standard, LabelKind kind) {
              : std::span<const FieldPlace>(kAnsiDataSet2);
 }
 
+bool BlockCountFits(LabelStandard standard, std::int64_t blocks) {
+  return blocks <= (standard == LabelStandard::kIbm ? kMostIbmBlocks : kMostAnsiBlocks);
+}
+
 std::string VolumeLabel(LabelStandard standard, const VolumeLabelInfo& info) {
   LabelValues values;
   ValueOf(values, F::kIdentifier) = "VOL1";
@@ -134,7 +144,7 @@ std::string VolumeLabel(LabelStandard standard, const VolumeLabelInfo& info) {
     ValueOf(values, F::kAccessibility) = "0";  // no security protection
   } else {
     ValueOf(values, F::kImplementation) = std::string(kSystemCode);
-    ValueOf(values, F::kStandardVersion) = "3";
+    ValueOf(values, F::kStandardVersion) = "4";
   }
   return FillLabel(LayoutOf(standard, LabelKind::kVolume), values);
 }
@@ -148,12 +158,16 @@ std::string DataSetLabel1(LabelStandard standard, bool trailer, const DataSetLab
   ValueOf(values, F::kVolumeSequence) = "1";
   ValueOf(values, F::kDataSetSequence) = Number(info.sequence % 10000);
   ValueOf(values, F::kCreationDate) = info.created;
-  ValueOf(values, F::kExpirationDate) = std::string(kNoExpiration);
+  ValueOf(values, F::kExpirationDate) = info.expires;
   ValueOf(values, F::kBlockCount) = Number(blocks % kMillion);
   ValueOf(values, F::kSystemCode) = std::string(kSystemCode);
   if (standard == LabelStandard::kIbm) {
     ValueOf(values, F::kDataSetSecurity) = "0";
     ValueOf(values, F::kBlockCountHigh) = Number(blocks / kMillion % 10000);
+  } else {
+    // Not of a generation data group: its first generation, first version.
+    ValueOf(values, F::kGeneration) = "1";
+    ValueOf(values, F::kGenerationVersion) = "0";
   }
   return FillLabel(LayoutOf(standard, LabelKind::kDataSet1), values);
 }
@@ -181,18 +195,47 @@ std::string DataSetLabel2(LabelStandard standard, bool trailer, const DataSetLab
 std::optional<ReadLabel> RecogniseVolumeLabel(std::string_view bytes) {
   if (bytes.size() != kLabelLength) return std::nullopt;
   if (bytes.substr(0, 4) == "VOL1") return ReadLabel{LabelStandard::kAnsi, std::string(bytes)};
-  std::string text = FromEbcdic(bytes);
+  std::string text = FromEbcdic(CodePage037(), bytes);
   if (text.substr(0, 4) == "VOL1") return ReadLabel{LabelStandard::kIbm, std::move(text)};
   return std::nullopt;
+}
+
+std::optional<VolumeLabelFields> ReadVolumeLabel(std::string_view bytes) {
+  const std::optional<ReadLabel> label = RecogniseVolumeLabel(bytes);
+  if (!label) return std::nullopt;
+  const auto layout = LayoutOf(label->standard, LabelKind::kVolume);
+  const auto field = [&](LabelField which) {
+    return ReadField(label->text, layout, which).value_or("");
+  };
+  VolumeLabelFields fields;
+  fields.standard = label->standard;
+  fields.serial = field(F::kVolumeSerial);
+  fields.accessibility = field(F::kAccessibility);
+  fields.implementation = field(F::kImplementation);
+  fields.owner = field(F::kOwner);
+  if (label->standard == LabelStandard::kAnsi) fields.standardVersion = label->text.back();
+  return fields;
 }
 
 bool ReadDataSetLabel1(LabelStandard standard, std::string_view label1,
                        DataSetLabelFields& fields) {
   if (!HasIdentifier(label1, '1')) return false;
   const auto layout = LayoutOf(standard, LabelKind::kDataSet1);
-  fields.identifier = ReadField(label1, layout, F::kDataSetIdentifier).value_or("");
-  // The date keeps its leading blank: it is the century.
+  const auto field = [&](LabelField which) {
+    return ReadField(label1, layout, which).value_or("");
+  };
+  fields.identifier = field(F::kDataSetIdentifier);
+  fields.dataSetSerial = field(F::kDataSetSerial);
+  fields.volumeSequence = ParseDigits(field(F::kVolumeSequence));
+  fields.dataSetSequence = ParseDigits(field(F::kDataSetSequence));
+  fields.generation = field(F::kGeneration);
+  fields.generationVersion = field(F::kGenerationVersion);
+  // The dates keep their leading blank: it is the century.
   fields.created = std::string(label1.substr(41, 6));
+  fields.expires = std::string(label1.substr(47, 6));
+  fields.security =
+      field(standard == LabelStandard::kIbm ? F::kDataSetSecurity : F::kAccessibility);
+  fields.systemCode = field(F::kSystemCode);
   if (label1.substr(0, 3) == "EOF") {
     const auto low = ParseDigits(ReadField(label1, layout, F::kBlockCount));
     if (!low) return false;

@@ -1,6 +1,7 @@
 // The labels of a labelled volume: VOL1 once, then HDR1 and HDR2 before each
-// data set and EOF1 and EOF2 after it, in IBM's form or in the ANSI/ISO form,
-// as 80 characters of ASCII (an IBM volume translates them to EBCDIC).
+// data set and EOF1 and EOF2 after it, in IBM's form or in the version 4
+// ANSI/ISO form, as 80 characters of ASCII (an IBM volume translates them to
+// EBCDIC, code page 037), and read back field by field.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,9 @@ struct VolumeLabelInfo {
   std::string owner;   // up to 10 label characters
 };
 
+// A data set label's expiration date when the data set has none: day 0.
+inline constexpr std::string_view kNoExpiration = "000000";
+
 struct DataSetLabelInfo {
   std::string identifier;       // the last 17 characters of the data set name
   std::string volumeSerial;     // of this volume, which is the data set's first
@@ -33,6 +37,7 @@ struct DataSetLabelInfo {
   std::int64_t blockCount = 0;  // the blocks of the data set; used in EOF1 only
   std::int64_t blockLength = 0;
   std::int64_t recordLength = 0;
+  std::string expires = std::string(kNoExpiration);  // cyyddd
 };
 
 // The largest block whose length HDR2's block length field holds in IBM's
@@ -41,6 +46,10 @@ inline constexpr std::int64_t kLongestSmallBlock = 32760;
 
 // The system code the data sets carry: the program that wrote them.
 inline constexpr std::string_view kSystemCode = "LBCV-RECORDS";
+
+// Whether EOF1 can count `blocks`: ANSI's six digits hold 999,999 blocks,
+// IBM's six and four high-order ones 9,999,999,999.
+bool BlockCountFits(LabelStandard standard, std::int64_t blocks);
 
 std::string VolumeLabel(LabelStandard standard, const VolumeLabelInfo& info);
 
@@ -56,10 +65,29 @@ struct ReadLabel {
 };
 std::optional<ReadLabel> RecogniseVolumeLabel(std::string_view bytes);
 
+// VOL1 read back, its fields without the blanks at their ends.
+struct VolumeLabelFields {
+  LabelStandard standard = LabelStandard::kIbm;
+  std::string serial;
+  std::string accessibility;   // IBM's security digit, ANSI's accessibility
+  std::string implementation;  // ANSI: who wrote the volume label
+  std::string owner;
+  char standardVersion = ' ';  // ANSI: column 80, '3' or '4'; IBM: blank
+};
+std::optional<VolumeLabelFields> ReadVolumeLabel(std::string_view bytes);
+
 // The fields of a data set's labels, read back with the layouts above.
 struct DataSetLabelFields {
-  std::string identifier;
-  std::string created;
+  std::string identifier;     // HDR1's 17 characters: the end of the name
+  std::string dataSetSerial;  // the serial of the data set's first volume
+  std::optional<std::int64_t> volumeSequence;
+  std::optional<std::int64_t> dataSetSequence;
+  std::string generation;         // blank for IBM's data sets outside a generation group
+  std::string generationVersion;  // ANSI's "0001" and "00" for a data set of one generation
+  std::string created;            // cyyddd, its century blank for 19xx
+  std::string expires;            // cyyddd; "000000": none, " 99365" or " 99366": never
+  std::string security;           // IBM's security digit, ANSI's accessibility
+  std::string systemCode;         // ANSI's implementation identifier
   std::optional<std::int64_t> blockCount;  // EOF1
   char recordFormat = ' ';
   std::optional<std::int64_t> blockLength;

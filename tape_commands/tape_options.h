@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tape/code_page.h"
 #include "tape/label_date.h"
 #include "tape_image/block_compression.h"
 
@@ -25,19 +26,24 @@ struct TapeOptions {
   std::optional<std::int64_t> recordsPerBlock;
   std::optional<std::int64_t> blockSize;
   LabelChoice labels = LabelChoice::kIbm;
-  std::optional<DataCode> code;  // none: EBCDIC with IBM labels, ASCII otherwise
+  std::optional<DataCode> code;      // none: EBCDIC with IBM labels or a code page, ASCII otherwise
+  std::optional<CodePage> codePage;  // of EBCDIC data; none: 037
   std::string volume = "LABELS";
   std::string owner;
   std::vector<std::string> dataSets;    // none, or one for each input
   std::optional<CalendarDate> date;     // none: SOURCE_DATE_EPOCH, else today
+  std::optional<CalendarDate> expires;  // none: no expiration date
   std::optional<Compression> compress;  // HET only; none: zlib
   std::size_t chunkSize = 65535;
   bool verbose = false;
   bool quiet = false;  // no progress line
 
   DataCode Code() const {
-    return code.value_or(labels == LabelChoice::kIbm ? DataCode::kEbcdic : DataCode::kAscii);
+    return code.value_or(labels == LabelChoice::kIbm || codePage ? DataCode::kEbcdic
+                                                                 : DataCode::kAscii);
   }
+  // The page of EBCDIC data.
+  const CodePage& DataPage() const { return codePage ? *codePage : CodePage037(); }
 };
 
 // Whether `output` names a HET image.

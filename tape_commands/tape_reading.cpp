@@ -89,16 +89,17 @@ std::string Heading(const VolumeInfo& volume, records::TextEncoding encoding) {
 
 // Opens `image` and hands `visit` a walk of its volume from the start; what
 // went wrong, naming the image, when it cannot be opened or read to the end
-// that `visit` wants.
+// that `visit` wants. EBCDIC data is read in `page`.
 template <typename Visit>
-std::optional<std::string> WalkImage(const std::string& image, SystemCalls& system, Visit&& visit) {
+std::optional<std::string> WalkImage(const std::string& image, SystemCalls& system, Visit&& visit,
+                                     const CodePage& page = CodePage037()) {
   const int descriptor = system.Open(image.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
   if (descriptor < 0) return image + ": " + std::strerror(-descriptor);
   FileDescriptor file(system, descriptor);
   DescriptorSource source(system, descriptor);
   ImageReader reader(source);
   try {
-    VolumeWalk walk(reader);
+    VolumeWalk walk(reader, page);
     visit(walk);
   } catch (const ImageDamage& damage) {
     return image + ": " + damage.what();
@@ -134,7 +135,7 @@ Ending RunTapeList(const std::string& image, SystemCalls& system, std::ostream& 
 }
 
 Ending RunTapeGet(const std::string& image, std::int64_t number, const std::string& output,
-                  SystemCalls& system, std::ostream& err) {
+                  SystemCalls& system, std::ostream& err, const CodePage& page) {
   const std::string outputName = command_io::OutputName(output);
   const auto fail = [&](int status, const std::string& text) -> Ending {
     if (const int signalNumber = PendingSignal(); signalNumber != 0) return {0, signalNumber};
@@ -151,13 +152,16 @@ Ending RunTapeGet(const std::string& image, std::int64_t number, const std::stri
   try {
     named.emplace(command_io::OutputRequest{output, inputs, "records"}, system);
     std::int64_t count = 0;
-    if (const std::optional<std::string> problem = WalkImage(image, system, [&](VolumeWalk& walk) {
-          while (walk.NextDataSet([&](std::string_view block) {
-            if (walk.Reading() == number && writeError == 0) write(block);
-          })) {
-            if (++count == number) break;
-          }
-        })) {
+    if (const std::optional<std::string> problem = WalkImage(
+            image, system,
+            [&](VolumeWalk& walk) {
+              while (walk.NextDataSet([&](std::string_view block) {
+                if (walk.Reading() == number && writeError == 0) write(block);
+              })) {
+                if (++count == number) break;
+              }
+            },
+            page)) {
       return fail(kStatusFaulty, *problem);
     }
     if (count < number) {

@@ -8,6 +8,7 @@
 
 #include "console/ending.h"
 #include "files/system_calls.h"
+#include "tape/code_page.h"
 
 namespace lbcv::tape {
 
@@ -18,12 +19,12 @@ Ending RunTapeList(const std::string& image, SystemCalls& system, std::ostream& 
                    std::ostream& err);
 
 // Writes data set `number` (from 1) of `image` to `output` ("-": standard
-// output) in ISO 8859-1, through the one named output of every command;
-// status 0, 1 for a damaged image or no such data set, 2 for an output
-// refused (a terminal, the image itself), 3 when the output cannot be
-// written; or the ending signal noted between two blocks. A run that does
-// not end with 0 leaves a file that was OUTPUT as it was.
+// output) in ISO 8859-1, EBCDIC data read in `page`, through the one named
+// output of every command; status 0, 1 for a damaged image or no such data
+// set, 2 for an output refused (a terminal, the image itself), 3 when the
+// output cannot be written; or the ending signal noted between two blocks. A
+// run that does not end with 0 leaves a file that was OUTPUT as it was.
 Ending RunTapeGet(const std::string& image, std::int64_t number, const std::string& output,
-                  SystemCalls& system, std::ostream& err);
+                  SystemCalls& system, std::ostream& err, const CodePage& page = CodePage037());
 
 }  // namespace lbcv::tape

@@ -29,7 +29,7 @@
 #include "posix/pending_signal.h"
 #include "records/record_scan.h"
 #include "tape/aws_chunks.h"
-#include "tape/code_page_037.h"
+#include "tape/code_page.h"
 #include "tape/data_set_name.h"
 #include "tape/standard_labels.h"
 #include "tape_image/image_writer.h"
@@ -47,11 +47,19 @@ namespace {
 using command_io::kProgram;
 // The interchange limit of ANSI labelled volumes.
 constexpr std::int64_t kAnsiInterchangeBlock = 2048;
+// The longest block a reader takes without the large-block interface, and
+// the longest that z/OS reads from an ANSI labelled volume at all.
+constexpr std::int64_t kLongestCommonBlock = kLongestSmallBlock;
 
 struct Problem {
   int status;
   std::string text;
 };
+
+bool HasEightBitByte(std::string_view bytes) {
+  return std::any_of(bytes.begin(), bytes.end(),
+                     [](char byte) { return static_cast<unsigned char>(byte) > 0x7F; });
+}
 
 class TapeRun {
  public:
@@ -67,6 +75,7 @@ class TapeRun {
   void Write();
   CalendarDate Today();
   void OpenOutput();
+  void CheckNames();
   void WriteDataSet(std::size_t index);
   void Label(const std::string& text);
   void EndBlock();
@@ -83,12 +92,14 @@ class TapeRun {
   std::ostream& err_;
   LabelStandard standard_ = LabelStandard::kIbm;
   std::string created_;
+  std::string expires_;
   std::optional<command_io::ReplacedOutput> image_;
   std::unique_ptr<TapeOutput> output_;
   std::string reading_;      // the record file being read
   std::vector<char> block_;  // the block being filled, of the block length
   std::size_t filled_ = 0;
   std::int64_t blocks_ = 0;
+  bool labelled_ = false;
   SteadyClock clock_;
   command_io::ErrorStreamProgress progress_;
   std::int64_t totalBytes_ = -1;  // of all the record files; -1 when one has no size
@@ -132,15 +143,16 @@ void TapeRun::Write() {
                                     (options_.compress == Compression::kBzip2 ? "bzip2" : "zlib") +
                                     ": give --compress with another method"};
   }
+  labelled_ = options_.labels != LabelChoice::kNone;
+  CheckNames();
   created_ = LabelDate(options_.date ? *options_.date : Today());
+  expires_ = options_.expires ? LabelDate(*options_.expires) : std::string(kNoExpiration);
   OpenOutput();
   if (progress_) {
     totalBytes_ = TotalBytes();
     progress_->Start("");
   }
-  if (options_.labels != LabelChoice::kNone) {
-    Label(VolumeLabel(standard_, {options_.volume, options_.owner}));
-  }
+  if (labelled_) Label(VolumeLabel(standard_, {options_.volume, options_.owner}));
   for (std::size_t index = 0; index < options_.inputs.size(); ++index) WriteDataSet(index);
   output_->WriteTapeMark();
   output_->Finish();
@@ -183,12 +195,31 @@ void TapeRun::OpenOutput() {
                                           compression == Compression::kNone ? 0 : threads);
 }
 
+// An ANSI file identifier holds a-characters only; the names made from the
+// record files' names are made so.
+void TapeRun::CheckNames() {
+  if (options_.labels != LabelChoice::kAnsi) return;
+  for (const std::string& name : options_.dataSets) {
+    if (const std::optional<std::string> problem = AnsiFileIdentifierProblem(name)) {
+      throw Problem{kStatusUsage, "--data-set '" + name + "' " + *problem};
+    }
+  }
+}
+
+// Labels are in code page 037 whatever the data's page: label readers take
+// their fields by 037's codes.
 void TapeRun::Label(const std::string& text) {
-  output_->WriteBlock(standard_ == LabelStandard::kIbm ? ToEbcdic(text) : text);
+  output_->WriteBlock(standard_ == LabelStandard::kIbm ? ToEbcdic(CodePage037(), text) : text);
 }
 
 void TapeRun::EndBlock() {
   if (filled_ == 0) return;
+  if (labelled_ && !BlockCountFits(standard_, blocks_ + 1)) {
+    throw Problem{kStatusUsage,
+                  reading_ + ": more than " + Grouped(blocks_) +
+                      " blocks, which EOF1 cannot count on this volume: give longer blocks" +
+                      (standard_ == LabelStandard::kAnsi ? " or IBM labels" : "")};
+  }
   output_->WriteBlock(std::string_view(block_.data(), filled_));
   filled_ = 0;
   ++blocks_;
@@ -199,10 +230,11 @@ void TapeRun::WriteDataSet(std::size_t index) {
   const std::string& file = options_.inputs[index];
   reading_ = file;
   const auto sequence = static_cast<std::int64_t>(index + 1);
-  const std::string name =
-      options_.dataSets.empty() ? DefaultDataSetName(file, sequence) : options_.dataSets[index];
-  const bool labelled = options_.labels != LabelChoice::kNone;
-  DataSetLabelInfo info{LabelIdentifier(name), options_.volume, sequence, created_, 0, 0, 0};
+  const bool ansi = options_.labels == LabelChoice::kAnsi;
+  const std::string name = options_.dataSets.empty() ? DefaultDataSetName(file, sequence, ansi)
+                                                     : options_.dataSets[index];
+  DataSetLabelInfo info{
+      LabelIdentifier(name), options_.volume, sequence, created_, 0, 0, 0, expires_};
   std::int64_t recordsPerBlock = 1;
   std::int64_t records = 0;
   bool begun = false;
@@ -216,23 +248,39 @@ void TapeRun::WriteDataSet(std::size_t index) {
                                         Grouped(recordLength)};
       }
       recordsPerBlock = recordLength > 0 ? *options_.blockSize / recordLength : 1;
+    } else if (options_.recordsPerBlock) {
+      recordsPerBlock = *options_.recordsPerBlock;
     } else {
-      recordsPerBlock = options_.recordsPerBlock.value_or(1);
+      // As z/OS chooses for tape: the most records that fit 32,760 bytes (a
+      // record holds some 2,000 at most).
+      recordsPerBlock = recordLength > 0 ? kLongestCommonBlock / recordLength : 1;
     }
-    const std::int64_t blockLength = recordsPerBlock * recordLength;
+    // An empty data set has no record length; its blocks are as asked.
+    const std::int64_t blockLength = recordLength == 0 && options_.blockSize
+                                         ? *options_.blockSize
+                                         : recordsPerBlock * recordLength;
     if (blockLength > static_cast<std::int64_t>(kLargestBlock)) {
       throw Problem{kStatusUsage, file + ": blocks of " + Grouped(recordsPerBlock) +
                                       " records of " + Grouped(recordLength) + " bytes are " +
                                       Grouped(blockLength) +
                                       " bytes, more than the 65,535 a tape image holds"};
     }
-    if (options_.labels == LabelChoice::kAnsi && blockLength > kAnsiInterchangeBlock) {
+    if (ansi && blockLength > kLongestCommonBlock) {
+      throw Problem{kStatusUsage, file + ": blocks of " + Grouped(blockLength) +
+                                      " bytes are longer than the 32,760 that ANSI labelled " +
+                                      "volumes are read with: give shorter ones or IBM labels"};
+    }
+    if (ansi && blockLength > kAnsiInterchangeBlock) {
       Tell("warning: " + file + ": blocks of " + Grouped(blockLength) +
            " bytes are longer than the 2,048 of ANSI label interchange");
     }
+    if (blockLength > kLongestCommonBlock) {
+      Tell("warning: " + file + ": blocks of " + Grouped(blockLength) +
+           " bytes are longer than 32,760: the reading program needs the large-block interface");
+    }
     info.blockLength = blockLength;
     info.recordLength = recordLength;
-    if (labelled) {
+    if (labelled_) {
       Label(DataSetLabel1(standard_, false, info));
       Label(DataSetLabel2(standard_, false, info));
       output_->WriteTapeMark();
@@ -241,6 +289,9 @@ void TapeRun::WriteDataSet(std::size_t index) {
     filled_ = 0;
   };
   const bool ebcdic = options_.Code() == DataCode::kEbcdic;
+  const CodePage& page = options_.DataPage();
+  // Bytes over 0x7F have no place in the 7-bit ASCII that ANSI volumes are read in.
+  bool toldEightBit = !ansi || ebcdic;
   bool lineEnds = false;
   blocks_ = 0;
   std::ostringstream fault;
@@ -253,12 +304,17 @@ void TapeRun::WriteDataSet(std::size_t index) {
         const std::string_view bytes =
             record.substr(0, static_cast<std::size_t>(layout.RecordLength()));
         if (ebcdic) {
-          CopyToEbcdic(bytes, block_.data() + filled_);
+          CopyToEbcdic(page, bytes, block_.data() + filled_);
         } else {
           std::memcpy(block_.data() + filled_, bytes.data(), bytes.size());
         }
         filled_ += bytes.size();
         ++records;
+        if (!toldEightBit && HasEightBitByte(bytes)) {
+          toldEightBit = true;
+          Tell("warning: " + file + ": record " + Grouped(records) +
+               " holds bytes over 0x7F, which the 7-bit ASCII of an ANSI volume does not have");
+        }
         bytesRead_ += static_cast<std::int64_t>(record.size());
         ++recordsRead_;
         ShowProgress();
@@ -271,7 +327,7 @@ void TapeRun::WriteDataSet(std::size_t index) {
   }
   // Without labels a data set is its blocks and a tape mark: an empty one is a
   // tape mark alone, and two in a row end the volume for every reader.
-  if (!begun && !labelled) {
+  if (!begun && !labelled_) {
     throw Problem{kStatusUsage, file +
                                     ": an empty record file cannot be a data set of a volume "
                                     "without labels: its lone tape mark would end the volume"};
@@ -280,7 +336,7 @@ void TapeRun::WriteDataSet(std::size_t index) {
   EndBlock();
   output_->WriteTapeMark();
   info.blockCount = blocks_;
-  if (labelled) {
+  if (labelled_) {
     Label(DataSetLabel1(standard_, true, info));
     Label(DataSetLabel2(standard_, true, info));
     output_->WriteTapeMark();
@@ -289,7 +345,7 @@ void TapeRun::WriteDataSet(std::size_t index) {
     Tell(file + ": data set " + std::to_string(sequence) + " " + name + ": " +
          Counted(records, "record") + " of " + Grouped(info.recordLength) + " bytes in " +
          Counted(blocks_, "block") + " of " + Grouped(info.blockLength) + " bytes" +
-         (options_.Code() == DataCode::kEbcdic ? ", EBCDIC" : ", ASCII") +
+         (ebcdic ? ", EBCDIC " + page.name : std::string(", ASCII")) +
          (lineEnds ? ", the CR LF after each record taken off" : ""));
   }
 }

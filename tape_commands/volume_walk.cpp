@@ -7,9 +7,10 @@
 
 #include <algorithm>
 
+#include "console/grouped_number.h"
 #include "records/layout_trial.h"
 #include "records/record_check.h"
-#include "tape/code_page_037.h"
+#include "tape/code_page.h"
 #include "tape/label_layout.h"
 
 namespace lbcv::tape {
@@ -29,7 +30,7 @@ std::optional<DataCode> CodeOfRecords(std::string_view block) {
 
 }  // namespace
 
-VolumeWalk::VolumeWalk(ImageReader& reader) : reader_(reader) {
+VolumeWalk::VolumeWalk(ImageReader& reader, const CodePage& page) : reader_(reader), page_(page) {
   pending_ = reader_.Next();
   if (!pending_ || pending_->kind != TapeEvent::Kind::kBlock) return;
   const std::optional<ReadLabel> label = RecogniseVolumeLabel(pending_->block);
@@ -42,7 +43,7 @@ VolumeWalk::VolumeWalk(ImageReader& reader) : reader_(reader) {
 }
 
 void VolumeWalk::Damage(const std::string& what) const {
-  throw ImageDamage("damaged at byte " + std::to_string(reader_.Offset()) + ": " + what);
+  throw ImageDamage("damaged at byte " + Grouped(reader_.Offset()) + ": " + what);
 }
 
 std::optional<TapeEvent> VolumeWalk::Next() {
@@ -55,7 +56,7 @@ std::optional<TapeEvent> VolumeWalk::Next() {
 }
 
 std::string VolumeWalk::LabelText(const std::string& block) const {
-  return volume_.standard == LabelStandard::kIbm ? FromEbcdic(block) : block;
+  return volume_.standard == LabelStandard::kIbm ? FromEbcdic(CodePage037(), block) : block;
 }
 
 std::optional<DataSetInfo> VolumeWalk::NextDataSet(
@@ -72,8 +73,7 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
       std::optional<TapeEvent> event = Next();
       if (!event) {
         if (any)
-          Damage("the image ends inside the header labels of data set " +
-                 std::to_string(info.number));
+          Damage("the image ends inside the header labels of data set " + Grouped(info.number));
         ended_ = true;
         return std::nullopt;
       }
@@ -87,7 +87,7 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
       ended_ = true;
       return std::nullopt;
     }
-    if (!header1) Damage("data set " + std::to_string(info.number) + " has no HDR1 label");
+    if (!header1) Damage("data set " + Grouped(info.number) + " has no HDR1 label");
     info.name = fields.identifier;
     info.created = fields.created;
     info.recordFormat = fields.recordFormat;
@@ -104,7 +104,7 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
         ended_ = true;
         return std::nullopt;
       }
-      if (labelled) Damage("the image ends inside data set " + std::to_string(info.number));
+      if (labelled) Damage("the image ends inside data set " + Grouped(info.number));
       ended_ = true;
       if (!data) return std::nullopt;
       break;
@@ -117,7 +117,7 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
     }
     data = true;
     text = std::move(event->block);
-    if (info.code == DataCode::kEbcdic) FromEbcdicInPlace(std::span<char>(text));
+    if (info.code == DataCode::kEbcdic) FromEbcdicInPlace(page_, std::span<char>(text));
     if (!labelled && info.blocks == 0) {
       // The record length of the first block's records, where one fits them all.
       const records::LayoutCandidates candidates =
@@ -152,14 +152,14 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
       if (label.starts_with("EOF1"))
         trailer1 = ReadDataSetLabel1(*volume_.standard, label, trailer);
     }
-    if (!trailer1) Damage("data set " + std::to_string(info.number) + " has no EOF1 label");
+    if (!trailer1) Damage("data set " + Grouped(info.number) + " has no EOF1 label");
     // ANSI's EOF1 has no room for the digits above the low six.
     const std::int64_t counted =
         volume_.standard == LabelStandard::kAnsi ? info.blocks % 1000000 : info.blocks;
     if (trailer.blockCount != counted) {
-      Damage("EOF1 of data set " + std::to_string(info.number) + " counts " +
-             std::to_string(trailer.blockCount.value_or(0)) + " blocks, the data set has " +
-             std::to_string(info.blocks));
+      Damage("EOF1 of data set " + Grouped(info.number) + " counts " +
+             Grouped(trailer.blockCount.value_or(0)) + " blocks, the data set has " +
+             Grouped(info.blocks));
     }
   }
   number_ = info.number;

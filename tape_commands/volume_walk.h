@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "tape/code_page.h"
 #include "tape/standard_labels.h"
 #include "tape_commands/tape_options.h"
 #include "tape_image/image_reader.h"
@@ -36,8 +37,9 @@ struct DataSetInfo {
 
 class VolumeWalk {
  public:
-  // Reads the volume label; throws ImageDamage, ImageReadError.
-  explicit VolumeWalk(ImageReader& reader);
+  // Reads the volume label; throws ImageDamage, ImageReadError. EBCDIC data
+  // is read in `page`; labels always in 037.
+  explicit VolumeWalk(ImageReader& reader, const CodePage& page = CodePage037());
 
   const VolumeInfo& Volume() const { return volume_; }
 
@@ -54,6 +56,7 @@ class VolumeWalk {
   [[noreturn]] void Damage(const std::string& what) const;
 
   ImageReader& reader_;
+  const CodePage& page_;
   VolumeInfo volume_;
   std::optional<TapeEvent> pending_;
   std::int64_t number_ = 0;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 
+#include "console/grouped_number.h"
 #include "tape/aws_chunks.h"
 #include "tape_image/block_compression.h"
 
@@ -20,7 +21,7 @@ constexpr std::size_t kLongestStoredBlock = 1 << 20;
 }  // namespace
 
 void ImageReader::Damage(std::uint64_t at, const std::string& what) const {
-  throw ImageDamage("damaged at byte " + std::to_string(at) + ": " + what);
+  throw ImageDamage("damaged at byte " + Grouped(at) + ": " + what);
 }
 
 std::size_t ImageReader::ReadFully(char* out, std::size_t count) {
@@ -58,8 +59,8 @@ std::optional<TapeEvent> ImageReader::Next() {
     if (got < bytes.size()) Damage(at, "the image ends inside a chunk header");
     const ChunkHeader header = DecodeChunkHeader(bytes);
     if (header.previous != previous_) {
-      Damage(at, "the chunk says the one before it held " + std::to_string(header.previous) +
-                     " bytes, not " + std::to_string(previous_));
+      Damage(at, "the chunk says the one before it held " + Grouped(header.previous) +
+                     " bytes, not " + Grouped(previous_));
     }
     previous_ = header.length;
     if ((header.flags1 & kTapeMark) != 0) {
@@ -82,7 +83,7 @@ std::optional<TapeEvent> ImageReader::Next() {
     const std::size_t start = block.size();
     block.resize(start + header.length);
     if (ReadFully(block.data() + start, header.length) < header.length) {
-      Damage(at, "the image ends inside a chunk of " + std::to_string(header.length) + " bytes");
+      Damage(at, "the image ends inside a chunk of " + Grouped(header.length) + " bytes");
     }
     if ((header.flags1 & kEndOfBlock) == 0) continue;
     if (compression != 0) {

@@ -33,6 +33,10 @@ class TerminalGuard {
   // at least one byte with no timer. False when it is not a terminal or the
   // modes could not be set.
   bool EnterRawMode();
+  // Echo off and nothing else, for a terminal that shows the screen while the
+  // answers come from elsewhere: keys typed there would land inside the drawn
+  // screen. Undone as raw mode is, the keys typed meanwhile discarded.
+  bool StopEcho();
   // Records that the program draws on the terminal on `outputFd`, so that the
   // restore string is written there at the end.
   void DrawOn(int outputFd);

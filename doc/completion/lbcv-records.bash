@@ -1,6 +1,6 @@
 # Bash completion for lbcv-records, installed as bash-completion/completions/lbcv-records:
 # the command, then that command's options, auto after make's --length, the choices of tape's
-# --labels, --code and --compress, and file names.
+# --labels, --code, --code-page and --compress, never after --expires, and file names.
 _lbcv_records() {
   local word=${COMP_WORDS[COMP_CWORD]} previous=${COMP_WORDS[COMP_CWORD - 1]}
   COMPREPLY=()
@@ -14,10 +14,10 @@ _lbcv_records() {
     show) options='--from --count --length' ;;
     make) options='--length --line-ends --lf --quiet --verbose' ;;
     tape)
-      options='-o --output --records-per-block --block-size --labels --code --volume --owner
-               --data-set --date --compress --chunk-size --quiet --verbose'
+      options='-o --output --records-per-block --block-size --labels --code --code-page --volume
+               --owner --data-set --date --expires --compress --chunk-size --quiet --verbose'
       ;;
-    tape-get) options='--data-set' ;;
+    tape-get) options='--data-set --code-page' ;;
     tape-list) options='' ;;
     *) return 0 ;;
   esac
@@ -36,6 +36,12 @@ _lbcv_records() {
       ;;
     --labels) mapfile -t COMPREPLY < <(compgen -W 'ibm ansi none' -- "$word"); return 0 ;;
     --code) mapfile -t COMPREPLY < <(compgen -W 'ebcdic ascii' -- "$word"); return 0 ;;
+    --code-page)
+      mapfile -t COMPREPLY < <(compgen -W 'IBM037 IBM1047 IBM500 IBM273 IBM277 IBM278 IBM280
+        IBM284 IBM297 IBM871' -- "$word")
+      return 0
+      ;;
+    --expires) mapfile -t COMPREPLY < <(compgen -W 'never' -- "$word"); return 0 ;;
     --compress) mapfile -t COMPREPLY < <(compgen -W 'zlib bzip2 none' -- "$word"); return 0 ;;
     --from | --count | --records-per-block | --block-size | --volume | --owner | --data-set | \
       --date | --chunk-size)

@@ -37,6 +37,9 @@ TEST(ZipFieldFinder, OneLineAmongEmptyOnes) {
       {"100 W 21ST", "21ST"},
       {"HOUSE 12 A", "A"},
       {"62704", ""},
+      // Blanks before a single word are trimmed: they do not make it a second word.
+      {"   62704", ""},
+      {"                62704-1234", ""},
       {"APT 4", ""},
       {"K1A 0B1", ""},
       {"", ""},

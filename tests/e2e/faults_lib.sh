@@ -21,10 +21,10 @@ FAULTS_PIDS=()
 faults_cleanup() {
   local pid
   for pid in "${FAULTS_PIDS[@]}"; do
-    # Only while the number still names an lbcv (or the emulator running one for
-    # a cross build): a finished one's may be reused.
+    # Only while the number still names one of the programs (or the emulator
+    # running one for a cross build): a finished one's may be reused.
     case "$(readlink "/proc/$pid/exe" 2>/dev/null)" in
-      */lbcv | */qemu-*) kill -KILL "$pid" 2>/dev/null ;;
+      */lbcv | */lbcv-records | */qemu-*) kill -KILL "$pid" 2>/dev/null ;;
     esac
   done
   e2e_cleanup
@@ -120,7 +120,8 @@ expect_record_prefix() {
     expect_eq $((count * length)) "$size" "$file: bytes of $count records"
   fi
   [ "$size" -le "$(stat -c %s "$reference")" ] || fail "$file: longer than the undisturbed run"
-  cmp -s -n "$size" "$file" "$reference" || fail "$file: a record differs from the undisturbed run"
+  cmp -s -n "$size" "$file" "$reference" ||
+    fail "$file: a record differs from the undisturbed run ($reference): $(cmp -n "$size" "$file" "$reference" 2>&1)"
 }
 
 # as_unprivileged CMD [ARG...]: runs the command as user and group 65534 with
@@ -407,9 +408,10 @@ end_background_by() {
   ENDED_MS=$(($(now_ms) - start))
 }
 
-# expect_quick_end WHAT: the last ending took less than a second.
+# expect_quick_end WHAT [MS]: the last ending took less than MS milliseconds
+# (a second unless told).
 expect_quick_end() {
-  [ "$ENDED_MS" -lt 1000 ] || fail "$1: the signal took ${ENDED_MS} ms to end the run"
+  [ "$ENDED_MS" -lt "${2:-1000}" ] || fail "$1: the signal took ${ENDED_MS} ms to end the run"
 }
 
 # expect_still_running PID SECONDS WHAT: a process started with & still runs SECONDS from now.
@@ -453,7 +455,7 @@ expect_progress_redrawn() {
     [ "$SECONDS" -lt "$deadline" ] || fail "the progress line stayed [$first]"
     sleep 0.05
   done
-  [[ $(screen_row 1) =~ $1 ]] || fail "the line redrawn is [$(screen_row 1)]"
+  [[ $(screen_row 1) =~ $1 ]] || fail "the line redrawn is [$(screen_row 1)], expected one matching [$1]"
 }
 
 # True once process PID holds a file of this folder open for writing with more

@@ -76,6 +76,24 @@ expect_not_contains() {
   esac
 }
 
+# expect_same_file EXPECTED ACTUAL [WHAT]: the two files hold the same bytes;
+# otherwise both sizes, the first difference and the bytes around it in each.
+expect_same_file() {
+  cmp -s -- "$1" "$2" && return 0
+  local at report
+  at=$(cmp -- "$1" "$2" 2>&1 | sed -n 's/.* differ: byte \([0-9]*\),.*/\1/p')
+  report="  expected: $1, $(stat -c %s -- "$1" 2>&1) bytes"$'\n'"  actual:   $2, $(stat -c %s -- "$2" 2>&1) bytes"
+  if [ -n "$at" ]; then
+    local from=$((at > 16 ? at - 16 : 1))
+    report+=$'\n'"  first difference at byte $at; bytes $from to $((from + 31)) (od -c):"
+    report+=$'\n'"  expected:$(tail -c +"$from" -- "$1" | head -c 32 | od -An -c | tr -d '\n')"
+    report+=$'\n'"  actual:  $(tail -c +"$from" -- "$2" | head -c 32 | od -An -c | tr -d '\n')"
+  else
+    report+=$'\n'"  $(cmp -- "$1" "$2" 2>&1)"
+  fi
+  fail "${3:-the files differ}:"$'\n'"$report"
+}
+
 # start_in_tmux CMD [ARG...]: runs the command in an 80x25 pane. The command
 # runs under a small bash wrapper that records `stty -g` before and after it,
 # its pid, and its exit status as the shell sees it (128+N when killed by

@@ -76,7 +76,9 @@ cases=(
   "lbcv-records tape --compress b|bzip2"
   "lbcv-records tape --q|--quiet"
   "lbcv-records tape --volume |"
-  "lbcv-records tape-get --|--data-set"
+  "lbcv-records tape-get --|--code-page,--data-set"
+  "lbcv-records tape --code-page IBM27|IBM273,IBM277,IBM278"
+  "lbcv-records tape --expires |never"
 )
 lines=()
 for case in "${cases[@]}"; do lines+=("${case%%|*}"); done

@@ -73,6 +73,14 @@ cat labels.prn | "$records" make --length auto - out.dat || fail "auto from a pi
 cmp -s out.dat reference-auto.dat || fail "auto from a pipe: the records differ from lbcv's autoset"
 "$records" make --length auto <labels.prn >out.dat || fail "auto from standard input: status $?"
 cmp -s out.dat reference-auto.dat || fail "auto from standard input: the records differ"
+# Standard input a regular file already read in part: the records are those of the
+# rest of it (here the 40 labels after a group of 8 other lines).
+printf 'SKIPPED %s\r\n' 1 2 3 4 5 6 7 8 >offset.prn
+skipped=$(stat -c %s offset.prn)
+cat labels.prn >>offset.prn
+{ head -c "$skipped" >/dev/null && "$records" make --length auto >out.dat; } <offset.prn ||
+  fail "auto from standard input read from byte $skipped on: status $?"
+expect_same_file reference-auto.dat out.dat "auto from standard input read from byte $skipped on"
 
 # The README's pipeline, compressed input and all, run as the README writes it.
 gzip -c labels.prn >labels.prn.gz

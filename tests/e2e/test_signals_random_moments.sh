@@ -11,6 +11,13 @@
 . "$(dirname "$0")/faults_lib.sh"
 : "${LBCV_RECORDS:?path of lbcv-records}"
 cd "$E2E_WORK" || exit 1
+# The run under way, killed if the test ends before it does.
+pid=
+moments_cleanup() {
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  faults_cleanup
+}
+trap moments_cleanup EXIT
 
 make_labels 300000 big.prn
 "$LBCV_RECORDS" make --length 30 big.prn reference.dat || fail "the undisturbed run: status $?"
@@ -35,6 +42,7 @@ for run in $(seq 1 30); do
     kill -KILL "$pid" 2>/dev/null
   fi
   wait "$pid" 2>/dev/null
+  pid=
   size=$(stat -c %s out.dat 2>/dev/null || echo 0) # no file when the end came before its open
   ((size % 288 == 0)) || fail "run $run: SIGKILL left $size bytes, not whole records of 288"
   [ "$size" = 0 ] || cmp -s -n "$size" out.dat reference.dat || fail "run $run: the records differ from the undisturbed run's"
@@ -52,6 +60,7 @@ for run in $(seq 1 20); do
   kill -TERM "$pid" 2>/dev/null && sleep 0.00$((RANDOM % 10)) && kill -TERM "$pid" 2>/dev/null
   wait "$pid"
   status=$?
+  pid=
   size=$(stat -c %s out.dat 2>/dev/null || echo 0) # no file when the end came before its open
   if [ "$status" = 143 ]; then
     ended=$((ended + 1))

@@ -94,12 +94,18 @@ status=0
 [ "$status" = 2 ] || fail "a block of 65,872 bytes: status $status"
 [ ! -e big.aws ] || fail "a refused run left an image"
 
-# 3. No labels: the data blocks and a tape mark per data set.
+# 3. No labels: the data blocks and a tape mark per data set, blocked by
+# default as z/OS blocks for tape: 89 records of 368 bytes (32,752) a block,
+# the last one short; and with --records-per-block 1, one record a block.
 "$records" tape --labels none -o none.aws customers.dat prospects.dat
 cp none.aws map.aws
 tapemap map.aws >tapemap.txt 2>&1 || true
-grep -qF "File 1: Blocks=500, block size min=368, max=368" tapemap.txt || fail "unlabeled: $(cat tapemap.txt)"
-grep -qF "File 2: Blocks=37" tapemap.txt || fail "unlabeled file 2: $(cat tapemap.txt)"
+grep -qF "File 1: Blocks=6, block size min=20240, max=32752" tapemap.txt || fail "unlabeled: $(cat tapemap.txt)"
+grep -qF "File 2: Blocks=1, block size min=$((37 * reclen_b))" tapemap.txt || fail "unlabeled file 2: $(cat tapemap.txt)"
+"$records" tape --labels none --records-per-block 1 -o single.aws customers.dat
+cp single.aws map.aws
+tapemap map.aws >tapemap.txt 2>&1 || true
+grep -qF "File 1: Blocks=500, block size min=368, max=368" tapemap.txt || fail "one a block: $(cat tapemap.txt)"
 ! grep -q "VOL1\|HDR1" tapemap.txt || fail "labels on an unlabeled volume"
 
 # 4. A file that is not a label record file: status 1, its name and record, no image,

@@ -11,6 +11,19 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# expect_line FILE PATTERN WHAT: a line of FILE matches the extended regular
+# expression PATTERN (-F TEXT: holds TEXT); otherwise both are shown.
+expect_line() {
+  local file=$1 mode=-E
+  shift
+  if [ "$1" = -F ]; then mode=-F; shift; fi
+  grep -q "$mode" -- "$1" "$file" ||
+    fail "$2:"$'\n'"  expected a line $([ "$mode" = -F ] && echo holding || echo matching): $1"$'\n'"  saw $file:"$'\n'"$(sed 's/^/    /' "$file")"
+}
+# expect_status EXPECTED ACTUAL WHAT
+expect_status() {
+  [ "$1" = "$2" ] || fail "$3: status $2, expected $1"
+}
 
 files=()
 for plan in "1 300" "2 1" "3 77" "4 1500"; do
@@ -31,7 +44,10 @@ have bzip2 && extras+=("--compress bzip2")
 runs=0
 for labels in ibm ansi none; do
   for code in ebcdic ascii; do
-    for blocking in "--records-per-block 1" "--records-per-block 7" "--records-per-block 100"; do
+    # "": the default, the most records that fit 32,760 bytes.
+    for blocking in "--records-per-block 1" "--records-per-block 7" "" "--records-per-block 100"; do
+      # ANSI labels refuse blocks over 32,760 bytes, as 100 records of set 4 make.
+      [[ $labels == ansi && $blocking == *100 ]] && continue
       for image in "${images[@]}"; do
         for extra in "${extras[@]}"; do
           [[ $extra == --compress* && $image == out.aws ]] && continue
@@ -51,7 +67,8 @@ for labels in ibm ansi none; do
               fail "data set $n is not ${set_files[$i]}: $labels $code $blocking $image $extra"
           done
           count=$(grep -c '^ *[0-9]' list.txt)
-          [ "$count" = "${#set_files[@]}" ] || fail "tape-list lists $count data sets:"$'\n'"$(cat list.txt)"
+          [ "$count" = "${#set_files[@]}" ] ||
+            fail "tape-list lists $count data sets, expected ${#set_files[@]}:"$'\n'"$(cat list.txt)"
           runs=$((runs + 1))
         done
       done
@@ -64,31 +81,30 @@ done
 # The records of set 1, the blocks, the date and the code as tape-list tells them.
 SOURCE_DATE_EPOCH=951782400 "$records" tape --records-per-block 10 -o list.aws set1.dat
 "$records" tape-list list.aws >list.txt
-grep -Eq '^  1  SET1 +FB +[0-9,]+ +[0-9,]+ +300 +30  2000-02-29  EBCDIC$' list.txt ||
-  fail "tape-list: $(cat list.txt)"
+expect_line list.txt '^  1  SET1 +FB +[0-9,]+ +[0-9,]+ +300 +30  2000-02-29  EBCDIC$' "tape-list of list.aws"
 
 # Without labels the record length is the one that fits the first block's records.
 "$records" tape --labels none --records-per-block 10 -o plain.aws set1.dat
 "$records" tape-list plain.aws >plain.txt
-grep -Eq '^  1 +FB +[0-9,]+ +[0-9,]+ +300 +30  - +ASCII$' plain.txt || fail "tape-list: $(cat plain.txt)"
+expect_line plain.txt '^  1 +FB +[0-9,]+ +[0-9,]+ +300 +30  - +ASCII$' "tape-list of plain.aws"
 
 # Damage: a cut image, a wrong previous length, EOF1's count against the blocks.
 head -c 5000 list.aws >cut.aws
 status=0; "$records" tape-list cut.aws >/dev/null 2>cut.err || status=$?
-[ "$status" = 1 ] || fail "a cut image: status $status"
-grep -q "^lbcv-records: cut.aws: damaged at byte " cut.err || fail "$(cat cut.err)"
+expect_status 1 "$status" "tape-list of a cut image"
+expect_line cut.err '^lbcv-records: cut.aws: damaged at byte ' "tape-list of a cut image"
 # tape-get of it leaves no record file, and an earlier one by that name unchanged.
 printf 'the earlier file' >keep.dat
 status=0; "$records" tape-get cut.aws keep.dat 2>/dev/null || status=$?
-[ "$status" = 1 ] || fail "tape-get of a cut image: status $status"
+expect_status 1 "$status" "tape-get of a cut image"
 [ "$(cat keep.dat)" = "the earlier file" ] || fail "tape-get of a cut image changed keep.dat"
 ! compgen -G "keep.dat.part-*" >/dev/null || fail "tape-get left $(ls keep.dat.part-*)"
 cp list.aws prev.aws
 printf '\x07' | dd of=prev.aws bs=1 seek=88 conv=notrunc status=none
 status=0; "$records" tape-list prev.aws >/dev/null 2>prev.err || status=$?
-[ "$status" = 1 ] || fail "a wrong previous length: status $status"
-grep -qF "damaged at byte 86: the chunk says the one before it held 7 bytes, not 80" prev.err ||
-  fail "$(cat prev.err)"
+expect_status 1 "$status" "a wrong previous length"
+expect_line prev.err -F "damaged at byte 86: the chunk says the one before it held 7 bytes, not 80" \
+  "a wrong previous length"
 python3 - <<'PY'
 # EOF1's block count (columns 55-60) says 31: the EBCDIC digits F0 F0 F0 F0 F3 F1.
 data = bytearray(open("list.aws", "rb").read())
@@ -97,14 +113,13 @@ data[at + 54:at + 60] = bytes([0xF0, 0xF0, 0xF0, 0xF0, 0xF3, 0xF1])
 open("count.aws", "wb").write(data)
 PY
 status=0; "$records" tape-list count.aws >/dev/null 2>count.err || status=$?
-[ "$status" = 1 ] || fail "a wrong block count: status $status"
-grep -qF "EOF1 of data set 1 counts 31 blocks, the data set has 30" count.err || fail "$(cat count.err)"
+expect_status 1 "$status" "a wrong block count"
+expect_line count.err -F "EOF1 of data set 1 counts 31 blocks, the data set has 30" "a wrong block count"
 
 # Volumes from hetinit: labelled, and initialised only.
-if command -v hetinit >/dev/null; then
-  hetinit -d init.aws VOL007 OWNER1 >/dev/null 2>&1 || true
-  "$records" tape-list init.aws >init.txt || fail "tape-list of hetinit's volume: $(cat init.txt)"
-  grep -qF "Volume VOL007, owner OWNER1, IBM standard labels (EBCDIC)" init.txt || fail "$(cat init.txt)"
-  [ "$(grep -c '^ *[0-9]' init.txt)" = 0 ] || fail "hetinit's volume holds data sets: $(cat init.txt)"
-fi
+command -v hetinit >/dev/null || fail "hetinit is missing: scripts/install-deps.sh installs hercules"
+hetinit -d init.aws VOL007 OWNER1 >/dev/null 2>&1 || true
+"$records" tape-list init.aws >init.txt || fail "tape-list of hetinit's volume: $(cat init.txt)"
+expect_line init.txt -F "Volume VOL007, owner OWNER1, IBM standard labels (EBCDIC)" "tape-list of hetinit's volume"
+[ "$(grep -c '^ *[0-9]' init.txt)" = 0 ] || fail "hetinit's volume holds data sets, expected none: $(cat init.txt)"
 echo "tape round trips: $runs runs, all passed"

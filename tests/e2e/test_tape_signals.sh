@@ -7,8 +7,9 @@ set -euo pipefail
 records=${LBCV_RECORDS:?path of lbcv-records}
 work=$(mktemp -d)
 feeder=
+run=
 cleanup() {
-  [ -n "$feeder" ] && kill "$feeder" 2>/dev/null
+  for pid in $feeder $run; do kill -KILL "$pid" 2>/dev/null; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -33,8 +34,9 @@ printf 'the earlier image' >old.aws
 for signal in TERM INT; do
   rm -f feed
   mkfifo feed
-  # Half the records, then the pipe stays open: the run waits for more.
-  { cat half.dat; sleep 60; } >feed &
+  # Half the records, then the pipe stays open: the run waits for more. The
+  # feeder becomes the sleep that holds it, so that ending the feeder closes it.
+  { cat half.dat; exec sleep 60; } >feed &
   feeder=$!
   # A background job of a script starts with SIGINT ignored: the run gets it back.
   python3 -c 'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); os.execv(sys.argv[1], sys.argv[1:])' \
@@ -54,7 +56,7 @@ for signal in TERM INT; do
   wait "$run" || status=$?
   kill "$feeder" 2>/dev/null || true
   wait "$feeder" 2>/dev/null || true
-  feeder=
+  feeder= run=
   want=$((128 + $(kill -l "$signal")))
   [ "$status" = "$want" ] || fail "$signal: status $status, not $want"
   [ "$(cat old.aws)" = "the earlier image" ] || fail "$signal: the earlier image changed"

@@ -64,9 +64,7 @@ convert() {
 }
 
 convert "sed 's/\\$/\\\\r/' unix.prn > labels.prn"
-if command -v unix2dos >/dev/null; then
-  convert "unix2dos -n unix.prn labels.prn"
-else
-  echo "unix2dos is not installed (Debian package dos2unix): its line is not run"
-fi
+command -v unix2dos >/dev/null ||
+  fail "unix2dos is missing: scripts/install-deps.sh installs dos2unix"
+convert "unix2dos -n unix.prn labels.prn"
 echo "Unix line ends: lbcv stops as the README says, and its conversions give lbcv's records"

@@ -71,6 +71,44 @@ TEST(TapeArguments, TakesEveryOption) {
   // The code follows the labels when it is not given.
   EXPECT_EQ(Parse({"-o", "x", "a"}).Code(), tape::DataCode::kEbcdic);
   EXPECT_EQ(Parse({"-o", "x", "--labels", "none", "a"}).Code(), tape::DataCode::kAscii);
+  EXPECT_EQ(Parse({"-o", "x", "a"}).DataPage().name, "IBM-037");
+  EXPECT_FALSE(Parse({"-o", "x", "a"}).expires);
+}
+
+// The ends of the label years are taken; never is 1999-12-31.
+TEST(TapeArguments, DatesAtTheEndsAndNever) {
+  EXPECT_EQ(Parse({"-o", "x", "--date", "1900-01-01", "a"}).date, (tape::CalendarDate{1900, 1, 1}));
+  EXPECT_EQ(Parse({"-o", "x", "--date", "2155-12-31", "a"}).date,
+            (tape::CalendarDate{2155, 12, 31}));
+  EXPECT_EQ(Parse({"-o", "x", "--expires=2155-12-31", "a"}).expires,
+            (tape::CalendarDate{2155, 12, 31}));
+  EXPECT_EQ(Parse({"-o", "x", "--expires", "never", "a"}).expires,
+            (tape::CalendarDate{1999, 12, 31}));
+}
+
+// The tests that build a page from iconv are CodePageIconv's (a cross
+// build's C library has no converters).
+TEST(CodePageIconv, TapeTakesAPageAndItMakesTheCodeEbcdic) {
+  const tape::TapeOptions options = Parse({"-o", "x", "--labels", "ansi", "--code-page=273", "a"});
+  EXPECT_EQ(options.Code(), tape::DataCode::kEbcdic);
+  EXPECT_EQ(options.DataPage().name, "IBM-273");
+}
+
+TEST(CodePageIconv, TapeRefusesAPageThatCannotCarryTheRecords) {
+  const struct {
+    std::vector<std::string_view> args;
+    std::string message;
+  } cases[] = {
+      {{"-o", "x.aws", "--code-page", "IBM285", "a"},
+       "--code-page: code page IBM-285 has no place for ISO 8859-1 character 0xAF"},
+      {{"-o", "x.aws", "--code-page", "IBM1140", "a"},
+       "--code-page: code page IBM-1140 has no place for ISO 8859-1 character 0xA4"},
+      {{"-o", "x.aws", "--code-page", "IBM4711", "a"},
+       "--code-page: code page IBM-4711 is not one that iconv converts to"},
+      {{"-o", "x.aws", "--code", "ascii", "--code-page", "IBM273", "a"},
+       "--code ascii and --code-page: a code page is for EBCDIC data"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Refusal(c.args), c.message) << c.message;
 }
 
 TEST(TapeArguments, Refusals) {
@@ -100,7 +138,20 @@ TEST(TapeArguments, Refusals) {
       {{"-o", "x.aws", "--block-size", "288", "--records-per-block", "1", "a"},
        "--records-per-block and --block-size: give one of them"},
       {{"-o", "x.aws", "--date", "2026-02-29", "a"},
-       "--date wants a day from 1900-01-01 to 2899-12-31 as YYYY-MM-DD, not '2026-02-29'"},
+       "--date wants a day from 1900-01-01 to 2155-12-31 as YYYY-MM-DD, not '2026-02-29'"},
+      // The years the labels' readers hold, and no more.
+      {{"-o", "x.aws", "--date", "1899-12-31", "a"},
+       "--date wants a day from 1900-01-01 to 2155-12-31 as YYYY-MM-DD, not '1899-12-31'"},
+      {{"-o", "x.aws", "--date", "2156-01-01", "a"},
+       "--date wants a day from 1900-01-01 to 2155-12-31 as YYYY-MM-DD, not '2156-01-01'"},
+      {{"-o", "x.aws", "--expires", "1899-12-31", "a"},
+       "--expires wants a day from 1900-01-01 to 2155-12-31 as YYYY-MM-DD, not '1899-12-31'"},
+      {{"-o", "x.aws", "--expires", "2156-01-01", "a"},
+       "--expires wants a day from 1900-01-01 to 2155-12-31 as YYYY-MM-DD, not '2156-01-01'"},
+      {{"-o", "x.aws", "--expires", "Never", "a"},
+       "--expires wants a day from 1900-01-01 to 2155-12-31 as YYYY-MM-DD, not 'Never'"},
+      {{"-o", "x.aws", "--code-page", "EBCDIC", "a"},
+       "--code-page: 'EBCDIC' is no code page name: give its number, as IBM273, IBM-273 or 273"},
       {{"-o", "x.aws", "--length", "30", "a"}, "unknown option '--length' for tape"},
       {{"-o", "x.aws", "a", "--owner"}, "option --owner wants a value"},
       {{"-o", "x.aws", "--quiet=yes", "a"}, "option --quiet takes no value"},
@@ -127,7 +178,7 @@ TEST(TapeArguments, GnuConventions) {
   } cases[] = {
       {{"--o", "x.aws", "a"}, "option '--o' is ambiguous: it may be --output --owner"},
       {{"-o", "x.aws", "--c=zlib", "a"},
-       "option '--c' is ambiguous: it may be --code --compress --chunk-size"},
+       "option '--c' is ambiguous: it may be --code --code-page --compress --chunk-size"},
       {{"a", "-o"}, "option -o wants a value"},
       {{"a", "--outp"}, "option --output wants a value"},
       {{"-o", "x.aws", "-z", "a"}, "unknown option '-z' for tape"},

@@ -25,6 +25,32 @@ TEST(DefaultDataSetName, FromTheFileName) {
   }
 }
 
+// For ANSI labels the national characters are left out as the others are.
+TEST(DefaultDataSetName, ForAnsiHoldsOnlyACharacters) {
+  const struct {
+    const char* path;
+    const char* ibm;
+    const char* ansi;
+  } cases[] = {{"we#b.dat", "WE#B", "WEB"},
+               {"$pay.@roll.dat", "$PAY.@ROLL", "PAY.ROLL"},
+               {"#.dat", "#", "FILE3"},
+               {"list.dat", "LIST", "LIST"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(DefaultDataSetName(c.path, 3), c.ibm) << c.path;
+    EXPECT_EQ(DefaultDataSetName(c.path, 3, true), c.ansi) << c.path;
+    EXPECT_FALSE(AnsiFileIdentifierProblem(DefaultDataSetName(c.path, 3, true))) << c.path;
+  }
+}
+
+TEST(AnsiFileIdentifierProblem, NamesEachCharacterOutsideTheASet) {
+  const char* kSet = "A-Z, 0-9, blank and !\"%&'()*+,-./:;<=>?_ only";
+  EXPECT_FALSE(AnsiFileIdentifierProblem("ACME.MAILING.LABELS-2"));
+  EXPECT_EQ(AnsiFileIdentifierProblem("ACME.#1"),
+            std::string("holds #, which ANSI labels do not: ") + kSet);
+  EXPECT_EQ(AnsiFileIdentifierProblem("A@B.$C#.@D"),
+            std::string("holds @, $ and #, which ANSI labels do not: ") + kSet);
+}
+
 TEST(DataSetNameProblem, Qualifiers) {
   for (const char* good : {"A", "CUSTOMER.LABELS.D2026", "$X.@Y.#Z", "ABCDEFGH.A-1"}) {
     EXPECT_FALSE(DataSetNameProblem(good)) << good;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "command_io/exit_status.h"
-#include "tape/code_page_037.h"
+#include "tape/code_page.h"
 #include "tape_commands/tape_run.h"
 #include "tests/records/record_builder.h"
 #include "tests/support/scratch_directory.h"
@@ -110,7 +110,7 @@ TEST(TapeList, StatusesAndMessages) {
   Outcome run = List(image);
   EXPECT_EQ(run.ending.exitStatus, kStatusOk);
   EXPECT_EQ(run.out.rfind("Volume LABELS, IBM standard labels (EBCDIC)\n", 0), 0U) << run.out;
-  EXPECT_NE(run.out.find("  1  A                  F        288      288          3        3  "
+  EXPECT_NE(run.out.find("  1  A                  FB       288   32,544          3        1  "
                          "2026-12-25  EBCDIC\n"),
             std::string::npos)
       << run.out;
@@ -139,7 +139,8 @@ TEST(TapeList, LabelFieldsOfAHostileImageNeverDriveTheTerminal) {
     MakeVolume(scratch, "vol.aws", {{"a.dat", test_support::MakeFile(1, 30)}}, labels);
     std::string bytes = scratch.Read("vol.aws");
     const std::string padded = hostile + std::string(17 - hostile.size(), ' ');
-    const std::string field = labels == LabelChoice::kIbm ? ToEbcdic(padded) : padded;
+    const std::string field =
+        labels == LabelChoice::kIbm ? ToEbcdic(CodePage037(), padded) : padded;
     // Every field, each its own width: the serial, the owner, the data set
     // name, the record format.
     bytes.replace(kVol1 + 4, 6, field.substr(0, 6));

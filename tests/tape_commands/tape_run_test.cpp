@@ -73,7 +73,10 @@ TEST_F(TapeRunTest, AFullDiskLeavesTheEarlierImageAndNoOther) {
     test_support::FaultySystem system;
     system.writeRoom = 5000;
     std::ostringstream err;
-    const Ending ending = RunTape(Options({records}, output), system, err);
+    // One record a block: compressed blocks of many records would fit the room.
+    TapeOptions options = Options({records}, output);
+    options.recordsPerBlock = 1;
+    const Ending ending = RunTape(options, system, err);
     EXPECT_EQ(ending.exitStatus, command_io::kStatusInputOutput) << output;
     EXPECT_EQ(err.str(), "lbcv-records: " + (folder_ / output).string() +
                              ": write error: No space left on device\n");
@@ -149,6 +152,90 @@ TEST_F(TapeRunTest, ARecordFileIsNotTheImage) {
   EXPECT_EQ(Read(records), test_support::MakeFile(2, 30));
 }
 
+// What ANSI labels hold and IBM's do not: blocks over 32,760 bytes, names
+// with national characters; the warnings of both; each with its status.
+TEST_F(TapeRunTest, AnsiAndIbmLimitsAndWarnings) {
+  const std::string records = Put("a.dat", test_support::MakeFile(100, 40));  // 368 bytes a record
+  std::string eightBit = test_support::MakeFile(3, 40);
+  eightBit[368 * 2 + 45] = '\xE9';
+  const std::string accented = Put("e.dat", eightBit);
+  const std::string large =
+      ": blocks of 36,800 bytes are longer than 32,760: the reading program "
+      "needs the large-block interface\n";
+  const struct {
+    LabelChoice labels;
+    std::optional<DataCode> code;
+    std::optional<std::int64_t> blockSize;
+    std::string dataSet;
+    std::string file;
+    int status;
+    std::string err;
+  } cases[] = {
+      {LabelChoice::kAnsi, std::nullopt, 36800, "", records, command_io::kStatusUsage,
+       "lbcv-records: " + records +
+           ": blocks of 36,800 bytes are longer than the 32,760 that ANSI labelled volumes are "
+           "read with: give shorter ones or IBM labels\n"},
+      {LabelChoice::kIbm, std::nullopt, 36800, "", records, command_io::kStatusOk,
+       "lbcv-records: warning: " + records + large},
+      {LabelChoice::kNone, std::nullopt, 36800, "", records, command_io::kStatusOk,
+       "lbcv-records: warning: " + records + large},
+      {LabelChoice::kAnsi, std::nullopt, 32384, "", records, command_io::kStatusOk,
+       "lbcv-records: warning: " + records +
+           ": blocks of 32,384 bytes are longer than the 2,048 of ANSI label interchange\n"},
+      {LabelChoice::kAnsi, std::nullopt, 1840, "ACME.#1", records, command_io::kStatusUsage,
+       "lbcv-records: --data-set 'ACME.#1' holds #, which ANSI labels do not: A-Z, 0-9, blank and "
+       "!\"%&'()*+,-./:;<=>?_ only\n"},
+      {LabelChoice::kIbm, std::nullopt, 1840, "ACME.#1", records, command_io::kStatusOk, ""},
+      {LabelChoice::kAnsi, std::nullopt, 1840, "", accented, command_io::kStatusOk,
+       "lbcv-records: warning: " + accented +
+           ": record 3 holds bytes over 0x7F, which the 7-bit ASCII of an ANSI volume does not "
+           "have\n"},
+      {LabelChoice::kAnsi, DataCode::kEbcdic, 1840, "", accented, command_io::kStatusOk, ""},
+      {LabelChoice::kIbm, DataCode::kAscii, 1840, "", accented, command_io::kStatusOk, ""},
+  };
+  for (const auto& c : cases) {
+    TapeOptions options = Options({c.file}, "out.aws");
+    options.labels = c.labels;
+    options.code = c.code;
+    options.blockSize = c.blockSize;
+    if (!c.dataSet.empty()) options.dataSets = {c.dataSet};
+    options.quiet = true;
+    std::ostringstream err;
+    EXPECT_EQ(RunTape(options, RealSystemCalls(), err).exitStatus, c.status) << c.err;
+    EXPECT_EQ(err.str(), c.err);
+    EXPECT_EQ(fs::exists(folder_ / "out.aws"), c.status == command_io::kStatusOk) << c.err;
+    fs::remove(folder_ / "out.aws");
+  }
+}
+
+// ANSI's EOF1 counts 999,999 blocks: the millionth is refused before it is
+// written, and the volume is not made; IBM's counts on. One-record blocks of
+// short records, to /dev/null, keep the million quick.
+TEST_F(TapeRunTest, AnAnsiDataSetOfAMillionBlocksIsRefused) {
+  {
+    std::ofstream out(folder_ / "many.dat", std::ios::binary);
+    for (int n = 1; n <= 1000000; ++n) out << test_support::MakeRecord(n, 1, {});
+  }
+  const std::string records = (folder_ / "many.dat").string();
+  for (const LabelChoice labels : {LabelChoice::kAnsi, LabelChoice::kIbm, LabelChoice::kNone}) {
+    TapeOptions options = Options({records}, "x");
+    options.output = "/dev/null";
+    options.labels = labels;
+    options.recordsPerBlock = 1;
+    options.quiet = true;
+    std::ostringstream err;
+    const Ending ending = RunTape(options, RealSystemCalls(), err);
+    if (labels == LabelChoice::kAnsi) {
+      EXPECT_EQ(ending.exitStatus, command_io::kStatusUsage);
+      EXPECT_EQ(err.str(), "lbcv-records: " + records +
+                               ": more than 999,999 blocks, which EOF1 cannot count on this "
+                               "volume: give longer blocks or IBM labels\n");
+    } else {
+      EXPECT_EQ(ending.exitStatus, command_io::kStatusOk) << err.str();
+    }
+  }
+}
+
 // A tape drive: a character device that answers MTIOCGET, whose requests and
 // writes are noted in order.
 class FakeDrive final : public SystemCalls {
@@ -198,6 +285,33 @@ TEST_F(TapeRunTest, ATapeDriveGetsVariableBlocksOneWriteABlockAndMtweofMarks) {
             (std::vector<std::string>{"setblk 0", "write 80", "write 80", "write 80", "weof 1",
                                       "write 576", "write 576", "write 288", "weof 1", "write 80",
                                       "write 80", "weof 1", "weof 1"}));
+}
+
+// Without --records-per-block or --block-size a block holds the most records
+// that fit 32,760 bytes, as z/OS chooses for tape.
+TEST_F(TapeRunTest, DefaultBlocksAreTheMostRecordsThatFit32760Bytes) {
+  const struct {
+    int count;
+    int length;
+    std::vector<std::string> data;
+  } cases[] = {
+      // 368-byte records: 89 a block (32,752 bytes), then the 11 left.
+      {100, 40, {"write 32752", "write 4048"}},
+      // 32,760 bytes exactly: 91 records of 360.
+      {92, 39, {"write 32760", "write 360"}},
+  };
+  for (const auto& c : cases) {
+    const std::string records = Put("a.dat", test_support::MakeFile(c.count, c.length));
+    TapeOptions options = Options({records}, "nst0");
+    FakeDrive drive(options.output);
+    std::ostringstream err;
+    EXPECT_EQ(RunTape(options, drive, err).exitStatus, 0) << err.str();
+    std::vector<std::string> expected = {"setblk 0", "write 80", "write 80", "write 80", "weof 1"};
+    expected.insert(expected.end(), c.data.begin(), c.data.end());
+    expected.insert(expected.end(), {"weof 1", "write 80", "write 80", "weof 1", "weof 1"});
+    EXPECT_EQ(drive.events, expected) << c.length;
+    EXPECT_EQ(err.str(), "");
+  }
 }
 
 }  // namespace

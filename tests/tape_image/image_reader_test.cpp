@@ -91,6 +91,11 @@ TEST(ImageReader, TellsDamage) {
                                ? "damaged at byte 0: a compressed block that does not decompress"
                                : "damaged at byte 0: a compression this build cannot read"},
       {Chunk(3, 0, 0x40), "damaged at byte 0: a tape mark with data"},
+      // Offsets and lengths are grouped as in every other message.
+      {Chunk(4000, 0, 0xA0) + Chunk(4000, 3999, 0xA0),
+       "damaged at byte 4,006: the chunk says the one before it held 3,999 bytes, not 4,000"},
+      {Chunk(4000, 0, 0xA0) + Chunk(1200, 4000, 0xA0).substr(0, 100),
+       "damaged at byte 4,006: the image ends inside a chunk of 1,200 bytes"},
   };
   for (const auto& c : cases) EXPECT_EQ(DamageOf(c.image), c.damage) << c.damage;
 }

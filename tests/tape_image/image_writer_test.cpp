@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,43 +64,63 @@ TEST(ImageWriter, WritesAwsChunksAndTapeMarks) {
   EXPECT_EQ(chunks[2].data + chunks[3].data + chunks[4].data, std::string(10000, 'x'));
 }
 
-TEST(ImageWriter, HetBlocksAreCompressedOnlyWhereSmallerAndStayInOrder) {
-  for (const Compression compression : {Compression::kZlib, Compression::kBzip2}) {
-    if (!CompressionAvailable(compression)) continue;
-    for (const std::size_t threads : {0U, 3U}) {
-      MemorySystem system;
-      ImageWriter writer(system, 9, 65535, compression, threads);
-      std::vector<std::string> blocks;
-      for (int i = 0; i < 40; ++i) {
-        std::string block(2000 + static_cast<std::size_t>(i), static_cast<char>('A' + i % 26));
-        // Every fifth block is noise, which does not compress.
-        if (i % 5 == 0) {
-          unsigned state = static_cast<unsigned>(i) + 1;
-          for (char& byte : block)
-            byte = static_cast<char>((state = state * 1103515245 + 12345) >> 24);
-        }
-        blocks.push_back(block);
-        writer.WriteBlock(block);
+// A compression method and its name, for the tests' names and messages.
+struct Method {
+  Compression compression;
+  const char* name;
+};
+void PrintTo(const Method& method, std::ostream* out) {
+  *out << method.name;
+}
+
+// One test for each method, skipped (not passed) in a build without it.
+class Het : public ::testing::TestWithParam<Method> {};
+
+TEST_P(Het, BlocksAreCompressedOnlyWhereSmallerAndStayInOrder) {
+  const Compression compression = GetParam().compression;
+  if (!CompressionAvailable(compression)) GTEST_SKIP() << "this build cannot compress so";
+  // Blocks of some 2 kB, enough of them for several of the pool's batches (256 kB each).
+  constexpr int kBlocks = 400;
+  for (const std::size_t threads : {0U, 3U}) {
+    MemorySystem system;
+    ImageWriter writer(system, 9, 65535, compression, threads);
+    std::vector<std::string> blocks;
+    for (int i = 0; i < kBlocks; ++i) {
+      std::string block(2000 + static_cast<std::size_t>(i), static_cast<char>('A' + i % 26));
+      // Every fifth block is noise, which does not compress.
+      if (i % 5 == 0) {
+        unsigned state = static_cast<unsigned>(i) + 1;
+        for (char& byte : block)
+          byte = static_cast<char>((state = state * 1103515245 + 12345) >> 24);
       }
-      writer.WriteTapeMark();
-      writer.Finish();
-      const std::vector<Chunk> chunks = Chunks(system.written);
-      ASSERT_EQ(chunks.size(), 41U);
-      for (std::size_t i = 0; i < 40; ++i) {
-        const std::uint8_t method = chunks[i].header.flags1 & kCompressionMask;
-        if (i % 5 == 0) {
-          EXPECT_EQ(method, 0) << i;
-          EXPECT_EQ(chunks[i].data, blocks[i]) << i;
-        } else {
-          EXPECT_EQ(method, CompressionFlags(compression)) << i;
-          EXPECT_LT(chunks[i].data.size(), blocks[i].size());
-          EXPECT_EQ(DecompressBlock(chunks[i].data, compression, 65535), blocks[i]) << i;
-        }
-      }
-      EXPECT_EQ(chunks[40].header.flags1, kTapeMark);
+      blocks.push_back(block);
+      writer.WriteBlock(block);
     }
+    writer.WriteTapeMark();
+    writer.Finish();
+    const std::vector<Chunk> chunks = Chunks(system.written);
+    ASSERT_EQ(chunks.size(), kBlocks + 1U);
+    for (std::size_t i = 0; i < kBlocks; ++i) {
+      const std::uint8_t method = chunks[i].header.flags1 & kCompressionMask;
+      if (i % 5 == 0) {
+        EXPECT_EQ(method, 0) << i;
+        EXPECT_EQ(chunks[i].data, blocks[i]) << i;
+      } else {
+        EXPECT_EQ(method, CompressionFlags(compression)) << i;
+        EXPECT_LT(chunks[i].data.size(), blocks[i].size());
+        EXPECT_EQ(DecompressBlock(chunks[i].data, compression, 65535), blocks[i]) << i;
+      }
+    }
+    EXPECT_EQ(chunks[kBlocks].header.flags1, kTapeMark);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ImageWriter, Het,
+                         ::testing::Values(Method{Compression::kZlib, "zlib"},
+                                           Method{Compression::kBzip2, "bzip2"}),
+                         [](const ::testing::TestParamInfo<Method>& method) {
+                           return std::string(method.param.name);
+                         });
 
 TEST(ImageWriter, AFullDiskIsAWriteError) {
   MemorySystem system;
