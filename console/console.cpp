@@ -158,10 +158,9 @@ void Console::DrawDeferred() {
 }
 
 void Console::CheckSignal() {
-  if (int signal = signals_.Pending(); signal != 0) {
+  if (signals_.Pending() != 0) {
     Materialize();
-    signalsNoticed_ = signals_.Count();
-    throw SignalEnding{signal};
+    throw SignalEnding{signals_.Notice()};
   }
 }
 
@@ -301,7 +300,7 @@ void Console::WaitForKey() {
   // The interrupt that began the ending must not end its own key wait: only a
   // further ending signal does. A resize or a resume interrupts the wait too;
   // the screen is then drawn again and the wait goes on.
-  while (signals_.Count() == signalsNoticed_) {
+  while (!signals_.Further()) {
     Present();
     if (keyboard_.NextKey()) return;
   }

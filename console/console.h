@@ -101,7 +101,8 @@ class Console {
   // Throws away type-ahead (the failure report).
   void DiscardTypeAhead();
   // Waits for one key when answers are typed, shows nothing. An ending signal
-  // ends the wait, except the one that began the ending.
+  // ends the wait, except the ones noticed when the ending began, wherever
+  // they were noticed.
   void WaitForKey();
   // Shows the final screen and gives the terminal back. False when writing failed.
   bool Finalize();
@@ -165,7 +166,6 @@ class Console {
   bool anyDeferred_ = false;
   std::uint64_t deferredOrder_ = 0;
   int steps_ = 0;
-  int signalsNoticed_ = 0;  // ending signals that had come when the last one was acted on
   std::chrono::steady_clock::time_point lastFrame_{};
 };
 

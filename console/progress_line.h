@@ -26,12 +26,17 @@ class ProgressOutput {
  public:
   virtual ~ProgressOutput() = default;
   virtual void Write(std::string_view text) = 0;
+  // The terminal's width in columns, looked at before each drawing (so that
+  // a resize is followed); 0 when it is not known.
+  virtual std::size_t Columns() { return 0; }
 };
 
 // The text of the line, without the carriage return that puts it in place:
 // "stage: 52,428,800 bytes read (50%), 150,000 labels, 3 s, 17.5 MB/s".
+// At most `width` columns: the fields that do not fit are left out, least
+// important first: the rate, the time, the stage's name, the count made.
 std::string ProgressText(std::string_view stage, const ProgressFigures& figures,
-                         std::chrono::steady_clock::duration elapsed);
+                         std::chrono::steady_clock::duration elapsed, std::size_t width = 79);
 
 // A rate in bytes per second, with three significant digits and the SI prefix
 // that dd uses: "999 B/s", "17.5 MB/s", "1.05 GB/s".
@@ -41,8 +46,8 @@ class ProgressLine {
  public:
   // The time between two drawings of the line; a run shorter than this shows none.
   static constexpr std::chrono::milliseconds kInterval{250};
-  // The longest line drawn: one column short of a terminal's 80, so that it
-  // never wraps and the carriage return always finds its start.
+  // The longest line drawn: one column short of a terminal's 80, and of a
+  // narrower terminal's width.
   static constexpr std::size_t kWidth = 79;
 
   ProgressLine(Clock& clock, ProgressOutput& output);

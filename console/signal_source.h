@@ -9,8 +9,11 @@ class SignalSource {
   virtual ~SignalSource() = default;
   // The signal the run ends by, or 0 while none has arrived.
   virtual int Pending() = 0;
-  // How many ending signals have arrived in all.
-  virtual int Count() = 0;
+  // Takes notice of the pending signal, for the whole run (see
+  // NoticeEndingSignal), and gives it.
+  virtual int Notice() = 0;
+  // True when an ending signal came after the first notice, or any one before it.
+  virtual bool Further() = 0;
 };
 
 }  // namespace lbcv

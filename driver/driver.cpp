@@ -15,6 +15,7 @@
 #include "phases/line_length_dialog.h"
 #include "phases/output_file_dialog.h"
 #include "phases/tape_block_advice.h"
+#include "posix/pending_signal.h"
 
 namespace lbcv {
 
@@ -62,18 +63,28 @@ void CloseAfterFailure(ProgramState& state) {
   }
 }
 
-int ReportFailure(ProgramState& state, const RuntimeFailure& failure) {
+// An ending signal that comes while the report is shown or waits for its key
+// ends the run by that signal: a shell loop or a supervisor must see it.
+Ending ReportFailure(ProgramState& state, const RuntimeFailure& failure) {
   ShowFailureReport(state.Console, failure);
   CloseAfterFailure(state);
   AwaitReturnToSystem(state.Console);
-  return static_cast<int>(failure.code);
+  if (const int signalNumber = NoticeEndingSignal(); signalNumber != 0) {
+    return Ending{128 + signalNumber, signalNumber};
+  }
+  return Ending{static_cast<int>(failure.code)};
 }
 
-// The interrupt key shows "*Break*" and asks for a key; the other ending
-// signals end the run without a word.
+// The interrupt key shows "*Break*", writes every record converted before it,
+// as the program's own ending does, and asks for a key: at a terminal, where
+// the operator can press it again, the flush and the key wait go on until a
+// further signal. The other ending signals end the run without a word, the
+// output cut between two records.
 Ending EndBySignalNoticed(ProgramState& state, int signalNumber) {
   if (signalNumber == SIGINT) {
     ShowBreak(state.Console);
+    if (state.Console.Interactive() && state.Console.LiveDisplay()) OutlastNoticedSignals();
+    state.Console.Present();
     CloseAfterFailure(state);
     AwaitReturnToSystem(state.Console);
   } else {
@@ -121,7 +132,7 @@ Ending RunProgram(ProgramState& state) {
       return Ending{StopAtOverLongLine(state, line)};
     }
   } catch (const RuntimeFailure& failure) {
-    return Ending{ReportFailure(state, failure)};
+    return ReportFailure(state, failure);
   } catch (const SignalEnding& ending) {
     return EndBySignalNoticed(state, ending.signalNumber);
   }

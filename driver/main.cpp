@@ -19,6 +19,7 @@
 #include "posix/pending_signal.h"
 #include "posix/process_signals.h"
 #include "posix/signal_policy.h"
+#include "posix/standard_descriptors.h"
 #include "terminal/line_keyboard.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_display.h"
@@ -42,7 +43,7 @@ int Run(int argc, char** argv) {
   using namespace lbcv;
   if (argc == 2 && argv[1] == kHelpOption) return WriteToStandardOutput(UsageText());
   if (argc == 2 && argv[1] == kVersionOption) return WriteToStandardOutput(VersionText());
-  EnsureStandardDescriptors();
+  OpenClosedStandardDescriptors(ClosedStream::kEmpty);
   const bool utf8 = Utf8Locale();
   const bool keysFromTerminal = isatty(STDIN_FILENO) == 1;
   const bool screenOnTerminal = isatty(STDOUT_FILENO) == 1;
@@ -56,8 +57,14 @@ int Run(int argc, char** argv) {
     return kCannotDraw;
   }
   InstallSignalHandlers(kLbcvSignals, {ReleaseTerminalForSignal, ReclaimTerminalForSignal});
-  TerminalGuard guard(STDIN_FILENO);
-  if (keysFromTerminal) guard.EnterRawMode();
+  // The guard holds the keyboard's terminal, or else the screen's, whose echo
+  // would put keys typed there into the drawn screen.
+  TerminalGuard guard(keysFromTerminal || !screenOnTerminal ? STDIN_FILENO : STDOUT_FILENO);
+  if (keysFromTerminal) {
+    guard.EnterRawMode();
+  } else if (screenOnTerminal) {
+    guard.StopEcho();
+  }
   if (screenOnTerminal) guard.DrawOn(STDOUT_FILENO);
 
   SteadyClock clock;
@@ -80,8 +87,6 @@ int Run(int argc, char** argv) {
   state.DebugMode = DebugModeRequested(CommandLineText(argc, argv));
 
   const Ending ending = RunProgram(state);
-  // The shell's next words ("Terminated", its prompt) go on a line of their own.
-  if (ending.signalNumber != 0 && screenOnTerminal) console.StartFreshLine();
   const bool shown = console.Finalize();
   guard.Restore();
   if (ending.signalNumber != 0) EndBySignal(ending.signalNumber);

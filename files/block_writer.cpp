@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <system_error>
@@ -21,8 +22,9 @@ BlockWriter::BlockWriter(SystemCalls& system, int descriptor, std::size_t blockS
       descriptor_(descriptor),
       blockSize_(blockSize),
       mode_(mode),
-      sizes_(blockCount, 0) {
-  for (std::size_t i = 0; i < blockCount; ++i) {
+      // Two at least: one queued while the caller fills the other.
+      sizes_(std::max<std::size_t>(blockCount, 2), 0) {
+  for (std::size_t i = 0; i < sizes_.size(); ++i) {
     blocks_.push_back(std::make_unique<char[]>(blockSize));
   }
   if (mode_ == Mode::InLine) return;
@@ -55,17 +57,43 @@ BlockWriter::~BlockWriter() {
 bool BlockWriter::Submit(std::size_t size) {
   if (mode_ == Mode::InLine) {
     if (outcome_.error != 0) return false;
-    outcome_.error = WriteBlock(Block(), size, outcome_.stored);
-    return outcome_.error == 0;
+    sizes_[submitted_ % blocks_.size()] = size;
+    ++submitted_;
+    WriteQueuedBlock(nullptr);
+    // Stopped inside it by an ending, the block is queued all the same: Resume goes on with it.
+    return outcome_.error == 0 || outcome_.error == EINTR;
   }
   std::unique_lock lock(mutex_);
+  // Room for this block and for the next one to fill, before it is queued:
+  // an ending that stops the wait leaves the block with the caller.
+  AwaitWriter(lock,
+              [this] { return outcome_.error != 0 || submitted_ - done_ + 1 < blocks_.size(); });
   if (outcome_.error != 0) return false;
   sizes_[submitted_ % blocks_.size()] = size;
   ++submitted_;
   queued_.notify_one();
-  // The next block to fill must not be one the writer still has.
-  AwaitWriter(lock, [this] { return outcome_.error != 0 || submitted_ - done_ < blocks_.size(); });
-  return outcome_.error == 0;
+  return true;
+}
+
+bool BlockWriter::Interrupted() {
+  if (mode_ == Mode::InLine) return outcome_.error == EINTR;
+  std::lock_guard lock(mutex_);
+  return outcome_.error == EINTR;
+}
+
+void BlockWriter::Resume(std::int64_t upTo) {
+  if (mode_ == Mode::InLine) {
+    if (outcome_.error != EINTR) return;
+    outcome_.error = 0;
+    limit_ = upTo;
+    while (outcome_.error == 0 && done_ < submitted_) WriteQueuedBlock(nullptr);
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  if (outcome_.error != EINTR) return;
+  outcome_.error = 0;
+  limit_ = upTo;
+  queued_.notify_one();
 }
 
 BlockWriter::Outcome BlockWriter::Drain() {
@@ -89,7 +117,7 @@ template <typename Done>
 void BlockWriter::AwaitWriter(std::unique_lock<std::mutex>& lock, Done done) {
   constexpr std::chrono::milliseconds kLookAgain{50};
   while (!written_.wait_for(lock, kLookAgain, done)) {
-    if (PendingSignal() != 0) pthread_kill(thread_.native_handle(), kWriterWakeSignal);
+    if (WaitsEnd()) pthread_kill(thread_.native_handle(), kWriterWakeSignal);
   }
 }
 
@@ -99,20 +127,33 @@ void BlockWriter::Run() {
     // After a failure nothing more is written: the blocks left are dropped.
     queued_.wait(lock, [this] { return stopping_ || (done_ < submitted_ && outcome_.error == 0); });
     if (done_ == submitted_ || outcome_.error != 0) return;  // stopping, nothing left to write
-    const std::size_t slot = done_ % blocks_.size();
-    const std::size_t size = sizes_[slot];
-    std::int64_t stored = outcome_.stored;
-    lock.unlock();
-    const int error = WriteBlock(blocks_[slot].get(), size, stored);
-    lock.lock();
-    outcome_.stored = stored;
-    outcome_.error = error;
-    ++done_;
+    WriteQueuedBlock(&lock);
     written_.notify_one();
   }
 }
 
-int BlockWriter::WriteBlock(const char* bytes, std::size_t size, std::int64_t& stored) {
+void BlockWriter::WriteQueuedBlock(std::unique_lock<std::mutex>* lock) {
+  const std::size_t slot = done_ % blocks_.size();
+  const std::size_t size = sizes_[slot];
+  std::int64_t stored = outcome_.stored;
+  const std::size_t allowed = static_cast<std::size_t>(std::min<std::int64_t>(
+      static_cast<std::int64_t>(size - offset_), std::max<std::int64_t>(limit_ - stored, 0)));
+  const char* bytes = blocks_[slot].get() + offset_;
+  if (lock != nullptr) lock->unlock();
+  int error = WriteBytes(bytes, allowed, stored);
+  if (lock != nullptr) lock->lock();
+  offset_ += static_cast<std::size_t>(stored - outcome_.stored);
+  outcome_.stored = stored;
+  if (error == 0 && offset_ < size) error = EINTR;  // stopped at the limit
+  outcome_.error = error;
+  // A block stopped by an ending stays, to be gone on with; one that failed is done with.
+  if (offset_ == size || (error != 0 && error != EINTR)) {
+    ++done_;
+    offset_ = 0;
+  }
+}
+
+int BlockWriter::WriteBytes(const char* bytes, std::size_t size, std::int64_t& stored) {
   // A short write (a signal, a pipe) is tried again for the rest: the file
   // system is full, or refuses, only when it then takes nothing or fails.
   std::size_t done = 0;

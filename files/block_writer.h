@@ -15,8 +15,11 @@
 // a writer. The SIGPIPE of a closed pipe, which the kernel sends to the thread
 // that wrote, is lost with it: the caller sees EPIPE. Once an ending signal is
 // noted, a wait for the writer sends it the wake signal, which cuts short a
-// write that waits for an output that takes nothing; the write then fails
-// with EINTR, and the caller ends the run by the signal.
+// write that waits for an output that takes nothing; the writer then stops
+// where the write stopped (EINTR), and the caller ends the run by the signal.
+// Such a stop is not a failure: Resume makes the writer go on from the byte
+// where it stopped, up to a limit, so that an ending can still write the
+// records it wants whole (all of them, or the rest of the one that was cut).
 #pragma once
 
 #include <condition_variable>
@@ -40,7 +43,8 @@ class BlockWriter {
 
   struct Outcome {
     std::int64_t stored = 0;  // bytes the file took, from the first block on
-    int error = 0;            // errno of the first failed write; ENOSPC when one took nothing
+    int error = 0;            // errno of the first failed write; ENOSPC when one took nothing;
+                              // EINTR while stopped by an ending (see Resume)
   };
 
   BlockWriter(SystemCalls& system, int descriptor, std::size_t blockSize, std::size_t blockCount,
@@ -54,8 +58,16 @@ class BlockWriter {
   char* Block() { return blocks_[submitted_ % blocks_.size()].get(); }
   std::size_t BlockSize() const { return blockSize_; }
   // Queues the first `size` bytes of Block() and moves on to the next block.
-  // False when an earlier write has failed: Drain() then tells the outcome.
+  // False when an earlier write has failed, or when the writer is stopped by
+  // an ending (before or during the wait for room): the block is then not
+  // queued, and stays the caller's. Drain() tells the outcome.
   bool Submit(std::size_t size);
+  // True while the writer is stopped by an ending (a write cut short by EINTR).
+  bool Interrupted();
+  // A writer stopped by an ending goes on where it stopped, until the file has
+  // taken `upTo` bytes in all (counted as Outcome::stored) or everything
+  // queued; it then stops again (EINTR) if bytes are left. Nothing otherwise.
+  void Resume(std::int64_t upTo);
   // Waits until every queued block is written, or the first write failed.
   Outcome Drain();
   // The bytes the file has taken so far, without waiting.
@@ -67,9 +79,13 @@ class BlockWriter {
   // an ending signal is noted.
   template <typename Done>
   void AwaitWriter(std::unique_lock<std::mutex>& lock, Done done);
-  // Writes one block whole (a short write is tried again for the rest);
-  // returns 0, or the errno of the failure.
-  int WriteBlock(const char* bytes, std::size_t size, std::int64_t& stored);
+  // Writes the queued block at done_ from offset_ on, no further than limit_
+  // allows, with the mutex held by `lock` (released during the write when
+  // threaded); moves on to the next block once this one is written whole.
+  void WriteQueuedBlock(std::unique_lock<std::mutex>* lock);
+  // Writes the bytes whole (a short write is tried again for the rest);
+  // returns 0, or the errno of the failure; `stored` counts what was taken.
+  int WriteBytes(const char* bytes, std::size_t size, std::int64_t& stored);
 
   SystemCalls& system_;
   const int descriptor_;
@@ -86,6 +102,8 @@ class BlockWriter {
   std::condition_variable written_;  // the caller waits here for room or the drain
   std::size_t submitted_ = 0;
   std::size_t done_ = 0;
+  std::size_t offset_ = 0;          // the bytes of block done_ already written
+  std::int64_t limit_ = INT64_MAX;  // the writer stops once the file has taken this many
   bool stopping_ = false;
   Outcome outcome_;
   std::thread thread_;

@@ -10,7 +10,7 @@
 namespace lbcv {
 
 void EndIfInterrupted(int error) {
-  if (error == EINTR && PendingSignal() != 0) throw SignalEnding{PendingSignal()};
+  if (error == EINTR && PendingSignal() != 0) throw SignalEnding{NoticeEndingSignal()};
 }
 
 FailureCode FailureFor(int error, FileOperation operation) {

@@ -90,18 +90,27 @@ class OutputChannel {
   // the channel closed well; after a failed write, the whole ones the cut back kept.
   const OutputHeld& Held() const { return held_; }
   // Hands over what waits and closes the file; a failure of either is raised
-  // after the file is closed.
+  // after the file is closed. After an ending signal: see WriteOnAfterEnding.
   void Close();
 
  private:
   void CommitSlowly(bool lineEnd);
   void Put(std::string_view bytes);
+  bool HandOverFull(std::string_view waiting);
   // The one place where waiting bytes go to the file system: to the writer,
   // after the old contents are discarded. Returns 0, or the errno of a failed
   // write, with the file then cut back to the last whole piece it holds.
   int HandOver();
   // Hands over what waits and waits until the writer has written it all.
   int Flush();
+  // After an ending stopped the writer (Flush gave EINTR): everything waiting
+  // written, beside the signal pipe, when the ending waits for the output;
+  // else, in a stream, the rest of the piece the writer was inside, waiting
+  // for room at most a second. Gives EINTR, or a failure of the writes.
+  int WriteOnAfterEnding();
+  // The ending waits for the output, after Put was stopped: the full block
+  // and the pieces in overflow_ handed over. 0, or the errno that stopped it.
+  int WriteOverflow();
   // After a failed write: the file cut back to the end of the last piece it
   // holds whole; gives the failure's errno. A cut back that fails is told by Held().
   int CutBack();
@@ -130,6 +139,10 @@ class OutputChannel {
   std::vector<std::int64_t> boundaries_{};  // the ends of the pieces among the waiting bytes
   std::vector<std::int64_t> handed_{};      // the ends of the pieces the writer may still have
   OutputHeld held_;
+  // Set when an ending stopped a hand-over inside Put: the block stays full,
+  // and the rest of that piece and the later ones wait in overflow_.
+  bool interrupted_ = false;
+  std::string overflow_;
   std::string stage_;         // where the piece being composed is put
   std::size_t reserved_ = 0;  // its length
 };

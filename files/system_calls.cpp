@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "posix/pending_signal.h"
@@ -30,22 +31,23 @@ auto Retrying(Call call) {
 }
 
 // How long a wait sleeps at most before it looks at the ending signals again:
-// the wake pipe is shared, and a key wait may have emptied it meanwhile.
+// the wake pipe is shared, and a key wait may have emptied it meanwhile; and
+// a wait of the ending with a time limit must see the limit.
 constexpr int kLookAgainMilliseconds = 100;
 // How often the writing end of a FIFO is opened again while it has no reader.
 constexpr int kRetryMilliseconds = 20;
 
 // Waits until `descriptor` is ready for `events` (or hung up, or failed);
-// false once an ending signal is noted.
+// false once an ending signal ends the waits.
 bool AwaitReady(int descriptor, short events) {
-  while (PendingSignal() == 0) {
+  while (!WaitsEnd()) {
     std::array<pollfd, 2> waits{{{descriptor, events, 0}, {SignalWakeDescriptor(), POLLIN, 0}}};
     const nfds_t watched = waits[1].fd >= 0 ? 2 : 1;
     const int ready = poll(waits.data(), watched, kLookAgainMilliseconds);
     if (ready < 0 && errno != EINTR) break;
     if (ready > 0 && waits[0].revents != 0) break;
   }
-  return PendingSignal() == 0;
+  return !WaitsEnd();
 }
 
 // Waits until a read of `descriptor` cannot block: data there, its end, or
@@ -54,7 +56,7 @@ bool AwaitReady(int descriptor, short events) {
 // that would wait is not made (false) and one that would not still is.
 bool AwaitReadable(int descriptor) {
   for (;;) {
-    const bool ending = PendingSignal() != 0;
+    const bool ending = WaitsEnd();
     std::array<pollfd, 2> waits{{{descriptor, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}}};
     const nfds_t watched = !ending && waits[1].fd >= 0 ? 2 : 1;
     const int ready = poll(waits.data(), watched, ending ? 0 : kLookAgainMilliseconds);
@@ -68,7 +70,7 @@ bool AwaitReadable(int descriptor) {
 bool PauseBeforeRetry() {
   pollfd wake{SignalWakeDescriptor(), POLLIN, 0};
   poll(&wake, wake.fd >= 0 ? 1 : 0, kRetryMilliseconds);
-  return PendingSignal() == 0;
+  return !WaitsEnd();
 }
 
 // A call that blocks in the kernel gives up when a noted signal interrupts it.
@@ -77,7 +79,7 @@ auto UntilEndingSignal(Call call) {
   for (;;) {
     const auto result = call();
     if (result != -1) return result;
-    if (errno != EINTR || PendingSignal() != 0) return static_cast<decltype(result)>(-errno);
+    if (errno != EINTR || WaitsEnd()) return static_cast<decltype(result)>(-errno);
   }
 }
 
@@ -99,7 +101,7 @@ int SystemCalls::Open(const char* path, int flags, mode_t mode) {
   struct stat info {};
   const bool fifo = ::stat(path, &info) == 0 && S_ISFIFO(info.st_mode);
   if (fifo && (flags & O_ACCMODE) == O_RDONLY) {
-    if (PendingSignal() != 0) return -EINTR;
+    if (WaitsEnd()) return -EINTR;
     return UntilEndingSignal([&] { return ::open(path, flags, mode); });
   }
   int descriptor = -1;
@@ -189,6 +191,28 @@ int SystemCalls::MakeTemporaryFile(char* pathTemplate, int flags) {
 
 int SystemCalls::Unlink(const char* path) {
   return Retrying([&] { return ::unlink(path); });
+}
+
+int SystemCalls::Lstat(const char* path, struct stat& info) {
+  return Retrying([&] { return ::lstat(path, &info); });
+}
+
+ssize_t SystemCalls::Readlink(const char* path, char* buffer, std::size_t size) {
+  return Retrying([&] { return ::readlink(path, buffer, size); });
+}
+
+int SystemCalls::LinkOpenFile(int descriptor, const char* path) {
+  const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+  return Retrying(
+      [&] { return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW); });
+}
+
+int SystemCalls::Fchmod(int descriptor, mode_t mode) {
+  return Retrying([&] { return ::fchmod(descriptor, mode); });
+}
+
+int SystemCalls::Fchown(int descriptor, uid_t owner, gid_t group) {
+  return Retrying([&] { return ::fchown(descriptor, owner, group); });
 }
 
 SystemCalls& RealSystemCalls() {

@@ -42,6 +42,16 @@ class SystemCalls {
   // "XXXXXX", are replaced by the name's; `flags` as mkostemp takes them.
   virtual int MakeTemporaryFile(char* pathTemplate, int flags);
   virtual int Unlink(const char* path);
+  // The calls that replace a file beside its name: the name itself looked at
+  // and read as a link, an open file given a name (linkat with
+  // AT_SYMLINK_FOLLOW of its /proc/self/fd entry, for an O_TMPFILE file), and
+  // the mode and owner of the file it replaces put on it.
+  virtual int Lstat(const char* path, struct stat& info);
+  // The link's target, or -errno.
+  virtual ssize_t Readlink(const char* path, char* buffer, std::size_t size);
+  virtual int LinkOpenFile(int descriptor, const char* path);
+  virtual int Fchmod(int descriptor, mode_t mode);
+  virtual int Fchown(int descriptor, uid_t owner, gid_t group);
 };
 
 // Which file a name or a descriptor stands for: two names of one file, or a

@@ -62,6 +62,9 @@ struct CommandStreams {
   std::ostream& out;
   std::ostream& err;
   SystemCalls& system;
+  // The errno of the first write to `out` that failed, where a command
+  // writes it in pieces of its own (0: none, or not known).
+  int outError = 0;
 };
 
 struct CommandRow {

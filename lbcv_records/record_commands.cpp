@@ -3,15 +3,17 @@
 // twice only where its first record allows more than one length).
 #include "lbcv_records/record_commands.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
 
+#include "command_io/exit_status.h"
 #include "console/grouped_number.h"
 #include "convert/record_layout.h"
 #include "lbcv_records/option_number.h"
-#include "records/exit_status.h"
+#include "posix/pending_signal.h"
 #include "records/layout_trial.h"
 #include "records/record_check.h"
 #include "records/record_reader.h"
@@ -24,11 +26,11 @@ namespace lbcv::cli {
 
 namespace {
 
-using records::kStatusFaulty;
-using records::kStatusOk;
-using records::kStatusUsage;
+using command_io::kStatusFaulty;
+using command_io::kStatusOk;
+using command_io::kStatusUsage;
 
-constexpr std::string_view kProgram = "lbcv-records";
+using command_io::kProgram;
 // Output is handed on in pieces of this size.
 constexpr std::size_t kOutputChunk = 1 << 16;
 constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
@@ -57,21 +59,25 @@ void OneFile(CommandOptions& options, std::span<const std::string> words) {
   options.records.file = words[0];
 }
 
-// Collects output and hands it on in large pieces.
+// Collects output and hands it on in large pieces; the first write that
+// fails leaves its errno for the command's ending to tell.
 class Output {
  public:
-  explicit Output(std::ostream& out) : out_(out) {}
+  explicit Output(CommandStreams& streams) : streams_(streams) {}
   std::string& Text() { return text_; }
   void MaybeFlush() {
     if (text_.size() >= kOutputChunk) Flush();
   }
   void Flush() {
-    out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    errno = 0;
+    streams_.out.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    streams_.out.flush();
+    if (!streams_.out && streams_.outError == 0) streams_.outError = errno;
     text_.clear();
   }
 
  private:
-  std::ostream& out_;
+  CommandStreams& streams_;
   std::string text_;
 };
 
@@ -104,6 +110,8 @@ Ending Reading(const RecordFileOptions& options, CommandStreams& streams, Body b
   try {
     return {body(), 0};
   } catch (const records::ReadError& error) {
+    // A read that a signal cut short ends by the signal, without a word.
+    if (const int signalNumber = PendingSignal(); signalNumber != 0) return {0, signalNumber};
     streams.err << kProgram << ": " << options.file << ": " << error.what() << "\n";
     return {kStatusFaulty, 0};
   }
@@ -150,7 +158,7 @@ records::ScanRequest Request(const RecordFileOptions& options) {
   return {options.file, options.length, options.from};
 }
 
-constexpr std::string_view kErrPrefix = "lbcv-records: ";
+const std::string kErrPrefix = std::string(kProgram) + ": ";
 
 Ending RunCheck(const CommandOptions& options, CommandStreams& streams) {
   return Reading(options.records, streams,
@@ -159,7 +167,7 @@ Ending RunCheck(const CommandOptions& options, CommandStreams& streams) {
 
 Ending RunShow(const CommandOptions& options, CommandStreams& streams) {
   return Reading(options.records, streams, [&] {
-    Output output(streams.out);
+    Output output(streams);
     std::int64_t shown = 0;
     const records::TextEncoding encoding = records::EncodingOfEnvironment();
     const int status = records::ListRecords(
@@ -178,7 +186,7 @@ Ending RunShow(const CommandOptions& options, CommandStreams& streams) {
 
 Ending RunCsv(const CommandOptions& options, CommandStreams& streams) {
   return Reading(options.records, streams, [&] {
-    Output output(streams.out);
+    Output output(streams);
     bool headerDone = false;
     const int status = records::ListRecords(
         Request(options.records), streams.system, std::nullopt, streams.err, kErrPrefix,
@@ -209,8 +217,8 @@ const CommandRow& CheckCommand() {
       "records), or the first faulty record with its number, its byte offset (from\n"
       "0) and what is wrong.\n" +
       std::string(kLengthHelp);
-  static const CommandRow row{"check",  kLengthOnly, "check FILE [--length L]", help, OneFile,
-                              RunCheck, nullptr};
+  static const CommandRow row{"check", kLengthOnly, "check FILE [--length L]", help,
+                              OneFile, RunCheck,    &kRecordsSignals};
   return row;
 }
 
@@ -222,9 +230,9 @@ const CommandRow& ShowCommand() {
       "  --from N    begin with record N (counted from 1 in file order)\n"
       "  --count K   show at most K records\n" +
       std::string(kLengthHelp);
-  static const CommandRow row{"show", kShowOptions, "show FILE [--from N] [--count K] [--length L]",
-                              help,   OneFile,      RunShow,
-                              nullptr};
+  static const CommandRow row{
+      "show",  kShowOptions,    "show FILE [--from N] [--count K] [--length L]", help, OneFile,
+      RunShow, &kRecordsSignals};
   return row;
 }
 
@@ -232,8 +240,8 @@ const CommandRow& CsvCommand() {
   static const std::string help =
       "Print a header row and one CSV row per record of FILE (RFC 4180, CR LF).\n" +
       std::string(kLengthHelp);
-  static const CommandRow row{"csv",  kLengthOnly, "csv FILE [--length L]", help, OneFile,
-                              RunCsv, nullptr};
+  static const CommandRow row{"csv",   kLengthOnly, "csv FILE [--length L]", help,
+                              OneFile, RunCsv,      &kRecordsSignals};
   return row;
 }
 

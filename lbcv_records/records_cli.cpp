@@ -3,15 +3,21 @@
 // command started and ended here, the same way.
 #include "lbcv_records/records_cli.h"
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "command_io/exit_status.h"
+#include "console/ending.h"
 #include "lbcv_records/command_line.h"
 #include "posix/pending_signal.h"
-#include "records/exit_status.h"
+#include "posix/signal_policy.h"
 
 namespace lbcv::cli {
 
 namespace {
 
-constexpr std::string_view kProgram = "lbcv-records";
+using command_io::kProgram;
 
 }  // namespace
 
@@ -24,7 +30,7 @@ int RunRecords(std::span<const std::string_view> args, std::ostream& out, std::o
     err << kProgram << ": " << error.what() << "\n"
         << "Try '" << kProgram << (parsed.command ? " " + std::string(parsed.command->name) : "")
         << " --help' for more information.\n";
-    return records::kStatusUsage;
+    return command_io::kStatusUsage;
   }
   if (parsed.help || parsed.version) {
     if (parsed.version) {
@@ -32,16 +38,28 @@ int RunRecords(std::span<const std::string_view> args, std::ostream& out, std::o
     } else {
       out << (parsed.command ? CommandUsageText(*parsed.command) : UsageText());
     }
-    return out.flush() ? records::kStatusOk : records::kStatusFaulty;
+    return out.flush() ? command_io::kStatusOk : command_io::kStatusFaulty;
   }
   const CommandRow& command = *parsed.command;
   if (command.signals != nullptr) InstallSignalHandlers(*command.signals);
   CommandStreams streams{out, err, system};
-  const Ending ending = command.run(parsed.options, streams);
+  Ending ending;
+  try {
+    ending = command.run(parsed.options, streams);
+  } catch (const SignalEnding& signal) {
+    ending = {0, signal.signalNumber};
+  }
+  // Standard output is checked at the end of every command, as gnulib's
+  // closeout does: a full disk is an error, not a success.
+  errno = 0;
+  const bool written = static_cast<bool>(out.flush());
+  const int error = streams.outError != 0 ? streams.outError : errno;
+  if (ending.signalNumber == 0) ending.signalNumber = PendingSignal();
   if (ending.signalNumber != 0) EndBySignal(ending.signalNumber);
-  if (!out.flush()) {
-    err << kProgram << ": write error on standard output\n";
-    return records::kStatusFaulty;
+  if (!written) {
+    err << kProgram << ": standard output: write error"
+        << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+    return command_io::kStatusInputOutput;
   }
   return ending.exitStatus;
 }

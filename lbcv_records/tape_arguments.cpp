@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "console/grouped_number.h"
 #include "lbcv_records/option_number.h"
 #include "records/text_encoding.h"
 #include "tape/aws_chunks.h"
@@ -160,6 +161,11 @@ void TapeOperands(CommandOptions& options, std::span<const std::string> words) {
   tape.inputs.assign(words.begin(), words.end());
   if (tape.output.empty()) throw UsageError("tape wants -o IMAGE");
   if (tape.inputs.empty()) throw UsageError("tape wants at least one record file");
+  if (static_cast<std::int64_t>(tape.inputs.size()) > tape::kMostDataSets) {
+    throw UsageError("tape takes at most 9,999 record files, not " +
+                     Grouped(static_cast<std::int64_t>(tape.inputs.size())) +
+                     ": the labels number the data sets of a volume from 1 to 9,999");
+  }
   if (tape.recordsPerBlock && tape.blockSize) {
     throw UsageError("--records-per-block and --block-size: give one of them");
   }
@@ -200,15 +206,14 @@ Ending RunTapeList(const CommandOptions& options, CommandStreams& streams) {
   format.json = options.tapeRead.json;
   if (options.tapeRead.codePage) format.page = *options.tapeRead.codePage;
   format.encoding = records::EncodingOfEnvironment();
-  return {
-      tape::RunTapeList(options.tapeRead.image, streams.system, streams.out, streams.err, format),
-      0};
+  return tape::RunTapeList(options.tapeRead.image, streams.system, streams.out, streams.err,
+                           format);
 }
 
 constexpr OptionRow kTapeGetOptions[] = {
     {"data-set", 0, true,
      [](CommandOptions& o, const std::string& value) {
-       o.tapeRead.dataSet = ParseOptionNumber("--data-set", value, 1, 9999);
+       o.tapeRead.dataSet = ParseOptionNumber("--data-set", value, 1, tape::kMostDataSets);
      }},
     {"code-page", 0, true, StoreReadCodePage},
 };
@@ -223,9 +228,8 @@ void TapeGetOperands(CommandOptions& options, std::span<const std::string> words
 
 Ending RunTapeGet(const CommandOptions& options, CommandStreams& streams) {
   const TapeReadOptions& read = options.tapeRead;
-  return {tape::RunTapeGet(read.image, read.dataSet, read.output, streams.system, streams.err,
-                           read.codePage ? *read.codePage : tape::CodePage037()),
-          0};
+  return tape::RunTapeGet(read.image, read.dataSet, read.output, streams.system, streams.err,
+                          read.codePage ? *read.codePage : tape::CodePage037());
 }
 
 }  // namespace
@@ -289,7 +293,7 @@ const CommandRow& TapeListCommand() {
       "                    the SHA-256 is of the data read in it (IBM-037)\n",
       TapeListOperands,
       RunTapeList,
-      nullptr};
+      &kRecordsSignals};
   return row;
 }
 
@@ -304,7 +308,7 @@ const CommandRow& TapeGetCommand() {
       "  --code-page PAGE  the code page of EBCDIC data, as tape's (IBM-037)\n",
       TapeGetOperands,
       RunTapeGet,
-      nullptr};
+      &kRecordsSignals};
   return row;
 }
 

@@ -18,6 +18,9 @@
 #include <string>
 #include <string_view>
 
+#include "command_io/error_stream_progress.h"
+#include "command_io/exit_status.h"
+#include "command_io/named_output.h"
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/display.h"
@@ -34,18 +37,16 @@
 #include "posix/pending_signal.h"
 #include "posix/process_signals.h"
 #include "posix/signal_policy.h"
-#include "records/error_stream_progress.h"
-#include "records/exit_status.h"
 
 namespace lbcv::make {
 
-using records::kStatusFaulty;
-using records::kStatusInputOutput;
-using records::kStatusUsage;
+using command_io::kStatusFaulty;
+using command_io::kStatusInputOutput;
+using command_io::kStatusUsage;
 
 namespace {
 
-constexpr std::string_view kProgram = "lbcv-records";
+using command_io::kProgram;
 constexpr int kIn = ChannelTable::kInputChannel;
 constexpr int kOut = ChannelTable::kOutputChannel;
 constexpr int kLinesPerLabel = record_layout::kLinesPerLabel;
@@ -157,9 +158,6 @@ class MakeRun final : private BlockReadPacing {
   void OpenInput();
   void CopyInput();
   FileDescriptor CopyToTemporaryFile(int from);
-  void CheckStandardOutput();
-  Problem TerminalRefused() const;
-  void RefuseNamedTerminal();
   void OpenOutput();
   Problem InputProblem(const RuntimeFailure& failure) const {
     return {kStatusInputOutput, inputName_ + ": " + CauseText(failure)};
@@ -196,7 +194,7 @@ class MakeRun final : private BlockReadPacing {
   struct stat input_ {};      // the input as named, for the same-file message
   int inputDescriptor_ = -1;  // what channel 1 reads: the input, or its copy
   bool copyNeeded_ = false;
-  records::ErrorStreamProgress progress_;
+  command_io::ErrorStreamProgress progress_;
   bool countLabels_ = false;
 };
 
@@ -253,9 +251,14 @@ Ending MakeRun::Run() {
 // found by the autoset scan, and the conversion.
 void MakeRun::Convert() {
   if (options_.lineFeeds) channels_.EndInputLinesAt(LineEnds::LineFeedToo);
-  // Standard output is looked at before a file is opened, which would take
-  // its number if it were closed.
-  if (options_.output == "-") CheckStandardOutput();
+  // The output's refusals before a file is opened, which would take its
+  // number if standard output were closed: a terminal, the input itself.
+  const std::string inputs[] = {options_.input};
+  try {
+    command_io::RefuseOutput({options_.output, inputs, "records"}, system_);
+  } catch (const command_io::OutputProblem& refused) {
+    throw Problem{refused.status, refused.text};
+  }
   OpenInput();
   // The output before the copy: it is refused as the input itself, and before
   // a long copy is made in vain.
@@ -337,15 +340,11 @@ FileDescriptor MakeRun::CopyToTemporaryFile(int from) {
       throw Problem{kStatusInputOutput,
                     inputName_ + ": read error: " + std::strerror(static_cast<int>(-got))};
     }
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t written =
-          system_.Write(copy.Get(), block.get() + done, static_cast<std::size_t>(got - done));
-      if (written <= 0) {
-        const int error = written < 0 ? static_cast<int>(-written) : ENOSPC;
-        throw Problem{kStatusInputOutput, directory + ": write error on the copy of " + inputName_ +
-                                              ": " + std::strerror(error)};
-      }
-      done += written;
+    if (const int error =
+            command_io::WriteAll(system_, copy.Get(), {block.get(), static_cast<std::size_t>(got)});
+        error != 0) {
+      throw Problem{kStatusInputOutput, directory + ": write error on the copy of " + inputName_ +
+                                            ": " + std::strerror(error)};
     }
   }
   if (const off_t result = system_.Lseek(copy.Get(), 0, SEEK_SET); result < 0) {
@@ -369,38 +368,11 @@ void MakeRun::ShowProgress() {
                      countLabels_ ? state_.LabelCount : -1, "label"});
 }
 
-void MakeRun::CheckStandardOutput() {
-  struct stat info {};
-  if (const int result = system_.Fstat(STDOUT_FILENO, info); result < 0) {
-    throw Problem{kStatusInputOutput, outputName_ + ": " + std::strerror(-result)};
-  }
-  if (system_.IsTerminal(STDOUT_FILENO)) throw TerminalRefused();
-}
-
-// Records are bytes for a tape, not text for the screen: as gzip does, make
-// writes none to a terminal.
-Problem MakeRun::TerminalRefused() const {
-  return {kStatusUsage, outputName_ + " is a terminal: records are not written to one"};
-}
-
-// A named output that is a terminal is looked at through a descriptor of its
-// own, opened without waiting and without becoming the controlling terminal.
-void MakeRun::RefuseNamedTerminal() {
-  struct stat info {};
-  if (system_.Stat(options_.output.c_str(), info) != 0 || !S_ISCHR(info.st_mode)) return;
-  const int descriptor =
-      system_.Open(options_.output.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
-  if (descriptor < 0) return;
-  const FileDescriptor device(system_, descriptor);
-  if (system_.IsTerminal(descriptor)) throw TerminalRefused();
-}
-
 void MakeRun::OpenOutput() {
   try {
     if (options_.output == "-") {
       channels_.AdoptForOutput(FileDescriptor(system_, STDOUT_FILENO), kOut);
     } else {
-      RefuseNamedTerminal();
       channels_.OpenForOutput(options_.output, kOut);
       // Emptied now, as lbcv's dialog empties it by asking its length: a run
       // that ends before its first record leaves no old output that looks new.

@@ -9,7 +9,8 @@ namespace lbcv {
 class ProcessSignals final : public SignalSource {
  public:
   int Pending() override { return PendingSignal(); }
-  int Count() override { return EndingSignalCount(); }
+  int Notice() override { return NoticeEndingSignal(); }
+  bool Further() override { return FurtherEndingSignal(); }
 };
 
 }  // namespace lbcv

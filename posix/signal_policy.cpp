@@ -21,7 +21,48 @@ TerminalHandover terminal;
 // Room for the crash handler when the fault was a stack overflow.
 alignas(16) std::array<char, 64 * 1024> crashStack;
 
-constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// What a signal does when nothing handles it, as the kernel's table has it
+// (signal(7)): the process ends (Term), ends with a core (Core), or goes on.
+enum class DefaultAction { Term, Core, Ignore, Stop, Continue };
+
+DefaultAction DefaultActionOf(int signalNumber) {
+  switch (signalNumber) {
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+      return DefaultAction::Ignore;
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+      return DefaultAction::Stop;
+    case SIGCONT:
+      return DefaultAction::Continue;
+    case SIGQUIT:
+    case SIGILL:
+    case SIGTRAP:
+    case SIGABRT:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGSEGV:
+    case SIGXCPU:
+    case SIGXFSZ:
+    case SIGSYS:
+      return DefaultAction::Core;
+    default:
+      // Every other number the system has, the real-time ones included, ends the process.
+      return DefaultAction::Term;
+  }
+}
+
+// The signals with a core by default that the program's own fault raises (a
+// bad access, an abort, a breakpoint, a system call a filter forbids): no
+// ending between two records can follow them. SIGQUIT, SIGXCPU and SIGXFSZ
+// come from outside, and end the run as the others do.
+bool IsCrash(int signalNumber) {
+  return DefaultActionOf(signalNumber) == DefaultAction::Core && signalNumber != SIGQUIT &&
+         signalNumber != SIGXCPU && signalNumber != SIGXFSZ;
+}
 
 void SetAction(int signalNumber, void (*handler)(int), int flags, bool blockAll) {
   struct sigaction action {};
@@ -100,14 +141,28 @@ void OnCrash(int signalNumber) {
 
 }  // namespace
 
+// Every number from 1 to SIGRTMAX, so that none is left out. SIGKILL cannot
+// be handled; SIGPIPE and SIGXFSZ follow each program's row.
 std::vector<int> EndingSignals() {
-  std::vector<int> endings = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
-                              SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR};
-#ifdef SIGSTKFLT
-  endings.push_back(SIGSTKFLT);
-#endif
-  for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime) endings.push_back(realTime);
+  std::vector<int> endings;
+  for (int signalNumber = 1; signalNumber <= SIGRTMAX; ++signalNumber) {
+    if (signalNumber == SIGKILL || signalNumber == SIGPIPE || signalNumber == SIGXFSZ) continue;
+    if (signalNumber > SIGSYS && signalNumber < SIGRTMIN) continue;  // kept by the C library
+    const DefaultAction action = DefaultActionOf(signalNumber);
+    if ((action == DefaultAction::Term || action == DefaultAction::Core) &&
+        !IsCrash(signalNumber)) {
+      endings.push_back(signalNumber);
+    }
+  }
   return endings;
+}
+
+std::vector<int> CrashSignals() {
+  std::vector<int> crashes;
+  for (int signalNumber = 1; signalNumber <= SIGSYS; ++signalNumber) {
+    if (IsCrash(signalNumber)) crashes.push_back(signalNumber);
+  }
+  return crashes;
 }
 
 void InstallSignalHandlers(const SignalPolicy& policy, TerminalHandover handover) {
@@ -135,7 +190,7 @@ void InstallSignalHandlers(const SignalPolicy& policy, TerminalHandover handover
   alternate.ss_sp = crashStack.data();
   alternate.ss_size = crashStack.size();
   sigaltstack(&alternate, nullptr);
-  for (int signalNumber : kCrashSignals) SetAction(signalNumber, OnCrash, SA_ONSTACK, true);
+  for (int signalNumber : CrashSignals()) SetAction(signalNumber, OnCrash, SA_ONSTACK, true);
 }
 
 bool BrokenPipeEndsTheRun() {

@@ -54,8 +54,12 @@ struct TerminalHandover {
 // interrupted), the writer's wake signal, and opens the wake pipe. A row with a terminal takes the
 // stops, continues and crashes only with a `handover` to call.
 void InstallSignalHandlers(const SignalPolicy& policy, TerminalHandover handover = {});
-// Every signal whose default action ends the process, the crash signals aside.
+// Every signal whose default action ends the process, the crash signals aside
+// (and SIGKILL, SIGPIPE and SIGXFSZ, which the rows decide).
 std::vector<int> EndingSignals();
+// The signals the program's own fault raises: SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT, SIGTRAP, SIGSYS. With a terminal, they give it back, then end the process.
+std::vector<int> CrashSignals();
 // True when a closed pipe ends the run by SIGPIPE (handled as an ending signal).
 bool BrokenPipeEndsTheRun();
 // Takes the redraw request: true once after every SIGWINCH, resume from

@@ -1,5 +1,6 @@
 // RecordReader: block reads of the record file, each retried on short reads
-// (the seam retries EINTR), with at most one block and one record in memory.
+// (the seam retries EINTR), with at most one block and one record in memory;
+// an ending signal noted before a block is read ends the reading.
 #include "records/record_reader.h"
 
 #include <fcntl.h>
@@ -8,6 +9,9 @@
 
 #include <cerrno>
 #include <cstring>
+
+#include "console/ending.h"
+#include "posix/pending_signal.h"
 
 namespace lbcv::records {
 
@@ -80,6 +84,11 @@ void RecordReader::Fill(std::size_t count) {
     begin_ = 0;
   }
   while (end_ < count && !atEnd_) {
+    // Between two blocks: an ending signal ends the reading, which the
+    // command ends by.
+    if (const int signalNumber = PendingSignal(); signalNumber != 0) {
+      throw SignalEnding{signalNumber};
+    }
     const ssize_t got = system_.Read(file_.Get(), buffer_.data() + end_, buffer_.size() - end_);
     if (got < 0) throw ReadError(ErrorText(got));
     if (got == 0) {

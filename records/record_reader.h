@@ -1,7 +1,8 @@
 // RecordReader: reads a label record file front to back in large blocks, so
 // that a file of many gigabytes is checked or listed with a small, fixed
 // amount of memory. It reads through the system-call seam, so that short reads
-// and failures can be put in its way.
+// and failures can be put in its way. Before each block it looks for an
+// ending signal, and throws SignalEnding when one has come.
 #pragma once
 
 #include <cstdint>

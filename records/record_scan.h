@@ -12,13 +12,17 @@
 #include <string_view>
 #include <vector>
 
+#include "command_io/exit_status.h"
 #include "files/system_calls.h"
-#include "records/exit_status.h"
 #include "records/layout_trial.h"
 #include "records/record_check.h"
 #include "records/record_reader.h"
 
 namespace lbcv::records {
+
+using command_io::kStatusFaulty;
+using command_io::kStatusOk;
+using command_io::kStatusUsage;
 
 // Which file, by which MaxLineLength if one is given, from which record.
 struct ScanRequest {

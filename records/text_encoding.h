@@ -1,6 +1,6 @@
-// How `show` writes label text for the terminal it is read on: the labels are
-// 8-bit text, read as ISO 8859-1, and the locale says which characters the
-// terminal can show.
+// How `show` writes label text, and `tape-list` label fields, for the
+// terminal they are read on: the labels are 8-bit text, read as ISO 8859-1,
+// and the locale says which characters the terminal can show.
 #pragma once
 
 #include <string>

@@ -15,6 +15,9 @@
 namespace lbcv::tape {
 
 enum class LabelChoice { kIbm, kAnsi, kNone };
+
+// The data sets of one volume: HDR1's and EOF1's sequence number has 4 digits.
+inline constexpr std::int64_t kMostDataSets = 9999;
 enum class DataCode { kEbcdic, kAscii };
 
 struct TapeOptions {

@@ -11,22 +11,29 @@
 #include <cstring>
 #include <optional>
 
-#include "records/exit_status.h"
+#include "command_io/exit_status.h"
+#include "command_io/named_output.h"
+#include "console/ending.h"
+#include "posix/pending_signal.h"
 #include "tape/sha256.h"
-#include "tape_commands/name_beside.h"
 #include "tape_commands/transmittal_sheet.h"
 #include "tape_commands/volume_walk.h"
 #include "tape_image/image_reader.h"
 
 namespace lbcv::tape {
 
-using records::kStatusFaulty;
-using records::kStatusInputOutput;
-using records::kStatusOk;
+using command_io::kStatusFaulty;
+using command_io::kStatusInputOutput;
+using command_io::kStatusOk;
 
 namespace {
 
-constexpr std::string_view kProgram = "lbcv-records";
+using command_io::kProgram;
+
+// Between two blocks: an ending signal ends the walk.
+void ThrowOnEndingSignal() {
+  if (const int signalNumber = PendingSignal(); signalNumber != 0) throw SignalEnding{signalNumber};
+}
 
 std::string CompressionName(Compression compression) {
   switch (compression) {
@@ -101,26 +108,35 @@ std::optional<std::string> WalkImage(const std::string& image, SystemCalls& syst
 
 }  // namespace
 
-int RunTapeList(const std::string& image, SystemCalls& system, std::ostream& out, std::ostream& err,
-                const TapeListFormat& format) {
+Ending RunTapeList(const std::string& image, SystemCalls& system, std::ostream& out,
+                   std::ostream& err, const TapeListFormat& format) {
   SheetVolume sheet;
   sheet.codePage = format.page.name;
   sheet.recordSeparator = format.page.toEbcdic[0x1E];
   sheet.groupSeparator = format.page.toEbcdic[0x1D];
   bool walked = false;
-  const std::optional<std::string> problem = WalkImage(
-      image, system,
-      [&](VolumeWalk& walk) {
-        walked = true;
-        FillVolume(sheet, walk.Volume(), image);
-        Sha256 digest;
-        while (const std::optional<DataSetInfo> info =
-                   walk.NextDataSet([&](std::string_view block) { digest.Update(block); })) {
-          sheet.dataSets.push_back(SheetRow(*info, format.page.name, digest.HexDigest()));
+  std::optional<std::string> problem;
+  try {
+    problem = WalkImage(
+        image, system,
+        [&](VolumeWalk& walk) {
+          walked = true;
           FillVolume(sheet, walk.Volume(), image);
-        }
-      },
-      format.page);
+          Sha256 digest;
+          while (const std::optional<DataSetInfo> info =
+                     walk.NextDataSet([&](std::string_view block) {
+                       ThrowOnEndingSignal();
+                       digest.Update(block);
+                     })) {
+            sheet.dataSets.push_back(SheetRow(*info, format.page.name, digest.HexDigest()));
+            FillVolume(sheet, walk.Volume(), image);
+          }
+        },
+        format.page);
+  } catch (const SignalEnding& ending) {
+    return {0, ending.signalNumber};
+  }
+  if (const int signalNumber = PendingSignal(); signalNumber != 0) return {0, signalNumber};
   // The volume's code is its data's: that of the first data set with records
   // (no label says it), else the labels'. An empty data set is in it too.
   const auto withRecords = std::find_if(sheet.dataSets.begin(), sheet.dataSets.end(),
@@ -135,85 +151,57 @@ int RunTapeList(const std::string& image, SystemCalls& system, std::ostream& out
   }
   // The sheet of what was read stands before the problem.
   if (walked) out << (format.json ? SheetJson(sheet) : SheetText(sheet, format.encoding));
-  if (!problem) return kStatusOk;
+  if (!problem) return {kStatusOk, 0};
   out.flush();
   err << kProgram << ": " << *problem << "\n";
-  return kStatusFaulty;
+  return {kStatusFaulty, 0};
 }
 
-int RunTapeGet(const std::string& image, std::int64_t number, const std::string& output,
-               SystemCalls& system, std::ostream& err, const CodePage& page) {
-  const bool toStandardOutput = output == "-";
-  const std::string outputName = toStandardOutput ? "standard output" : output;
-  // A named output is written beside its name and renamed when whole, as tape writes its image.
-  const std::string temporary = toStandardOutput ? std::string() : NameBeside(output);
-  FileDescriptor owned;  // the output file; standard output is not closed here
-  int target = -1;
+Ending RunTapeGet(const std::string& image, std::int64_t number, const std::string& output,
+                  SystemCalls& system, std::ostream& err, const CodePage& page) {
+  const std::string outputName = command_io::OutputName(output);
+  const auto fail = [&](int status, const std::string& text) -> Ending {
+    if (const int signalNumber = PendingSignal(); signalNumber != 0) return {0, signalNumber};
+    err << kProgram << ": " << text << "\n";
+    return {status, 0};
+  };
+  const std::string inputs[] = {image};
+  std::optional<command_io::ReplacedOutput> named;
   int writeError = 0;
   const auto write = [&](std::string_view block) {
-    if (writeError != 0) return;
-    if (target < 0) {
-      target = toStandardOutput
-                   ? STDOUT_FILENO
-                   : system.Open(temporary.c_str(),
-                                 O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-      if (target < 0) {
-        writeError = -target;
-        return;
-      }
-      if (!toStandardOutput) owned = FileDescriptor(system, target);
-    }
-    for (std::size_t done = 0; done < block.size();) {
-      const ssize_t written = system.Write(target, block.data() + done, block.size() - done);
-      if (written <= 0) {
-        writeError = written < 0 ? static_cast<int>(-written) : ENOSPC;
-        return;
-      }
-      done += static_cast<std::size_t>(written);
-    }
+    ThrowOnEndingSignal();
+    writeError = command_io::WriteAll(system, named->Descriptor(), block);
   };
-  // Tells the problem; what was written of the output goes.
-  const auto fail = [&](int status, const std::string& text) {
-    err << kProgram << ": " << text << "\n";
-    if (owned.IsOpen()) {
-      owned.Close();
-      system.Unlink(temporary.c_str());
+  try {
+    named.emplace(command_io::OutputRequest{output, inputs, "records"}, system);
+    std::int64_t count = 0;
+    if (const std::optional<std::string> problem = WalkImage(
+            image, system,
+            [&](VolumeWalk& walk) {
+              while (walk.NextDataSet([&](std::string_view block) {
+                if (walk.Reading() == number && writeError == 0) write(block);
+              })) {
+                if (++count == number) break;
+              }
+            },
+            page)) {
+      return fail(kStatusFaulty, *problem);
     }
-    return status;
-  };
-  std::int64_t count = 0;
-  if (const std::optional<std::string> problem = WalkImage(
-          image, system,
-          [&](VolumeWalk& walk) {
-            while (walk.NextDataSet([&](std::string_view block) {
-              if (walk.Reading() == number) write(block);
-            })) {
-              if (++count == number) break;
-            }
-          },
-          page)) {
-    return fail(kStatusFaulty, *problem);
+    if (count < number) {
+      return fail(kStatusFaulty, image + ": no data set " + std::to_string(number) +
+                                     ": the volume holds " + std::to_string(count));
+    }
+    if (writeError != 0) {
+      return fail(kStatusInputOutput, outputName + ": write error: " + std::strerror(writeError));
+    }
+    ThrowOnEndingSignal();
+    named->Finish();
+  } catch (const command_io::OutputProblem& problem) {
+    return fail(problem.status, problem.text);
+  } catch (const SignalEnding& ending) {
+    return {0, ending.signalNumber};
   }
-  if (count < number) {
-    return fail(kStatusFaulty, image + ": no data set " + std::to_string(number) +
-                                   ": the volume holds " + std::to_string(count));
-  }
-  // An empty data set gives an empty record file.
-  write({});
-  if (writeError != 0) {
-    return fail(kStatusInputOutput, outputName + ": write error: " + std::strerror(writeError));
-  }
-  if (!owned.IsOpen()) return kStatusOk;
-  if (const int result = owned.Close(); result < 0) {
-    system.Unlink(temporary.c_str());
-    return fail(kStatusInputOutput, outputName + ": write error: " + std::strerror(-result));
-  }
-  if (const int result = system.Rename(temporary.c_str(), output.c_str()); result < 0) {
-    system.Unlink(temporary.c_str());
-    return fail(kStatusInputOutput,
-                outputName + ": cannot rename " + temporary + " to it: " + std::strerror(-result));
-  }
-  return kStatusOk;
+  return {kStatusOk, 0};
 }
 
 }  // namespace lbcv::tape

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "console/ending.h"
 #include "files/system_calls.h"
 #include "records/text_encoding.h"
 #include "tape/code_page.h"
@@ -23,14 +24,17 @@ struct TapeListFormat {
 
 // Writes the transmittal sheet of the volume on `out`; status 0, or 1 for an
 // image that is damaged or cannot be read (told on `err`, after the sheet of
-// what was read before).
-int RunTapeList(const std::string& image, SystemCalls& system, std::ostream& out, std::ostream& err,
-                const TapeListFormat& format = {});
+// what was read before); or the ending signal noted between two blocks.
+Ending RunTapeList(const std::string& image, SystemCalls& system, std::ostream& out,
+                   std::ostream& err, const TapeListFormat& format = {});
 
 // Writes data set `number` (from 1) of `image` to `output` ("-": standard
-// output) in ISO 8859-1, EBCDIC data read in `page`; status 0, 1 for a
-// damaged image or no such data set, 3 when the output cannot be written.
-int RunTapeGet(const std::string& image, std::int64_t number, const std::string& output,
-               SystemCalls& system, std::ostream& err, const CodePage& page = CodePage037());
+// output) in ISO 8859-1, EBCDIC data read in `page`, through the one named
+// output of every command; status 0, 1 for a damaged image or no such data
+// set, 2 for an output refused (a terminal, the image itself), 3 when the
+// output cannot be written; or the ending signal noted between two blocks. A
+// run that does not end with 0 leaves a file that was OUTPUT as it was.
+Ending RunTapeGet(const std::string& image, std::int64_t number, const std::string& output,
+                  SystemCalls& system, std::ostream& err, const CodePage& page = CodePage037());
 
 }  // namespace lbcv::tape

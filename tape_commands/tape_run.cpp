@@ -1,6 +1,7 @@
 // `lbcv-records tape`: each record file is checked record by record as it is
 // blocked and written, so that a file that is not a label record file stops
-// the run before the volume is whole, and no image is left of it.
+// the run before the volume is whole, and no image is left of it. The image
+// is written through the one named output of every command.
 #include "tape_commands/tape_run.h"
 
 #include <fcntl.h>
@@ -19,12 +20,13 @@
 #include <thread>
 #include <vector>
 
+#include "command_io/error_stream_progress.h"
+#include "command_io/exit_status.h"
+#include "command_io/named_output.h"
 #include "console/clock.h"
 #include "console/ending.h"
 #include "console/grouped_number.h"
 #include "posix/pending_signal.h"
-#include "records/error_stream_progress.h"
-#include "records/exit_status.h"
 #include "records/record_scan.h"
 #include "records/text_encoding.h"
 #include "tape/aws_chunks.h"
@@ -32,21 +34,20 @@
 #include "tape/data_set_name.h"
 #include "tape/sha256.h"
 #include "tape/standard_labels.h"
-#include "tape_commands/name_beside.h"
 #include "tape_commands/transmittal_sheet.h"
 #include "tape_image/image_writer.h"
 #include "tape_image/tape_drive.h"
 
 namespace lbcv::tape {
 
-using records::kStatusFaulty;
-using records::kStatusInputOutput;
-using records::kStatusOk;
-using records::kStatusUsage;
+using command_io::kStatusFaulty;
+using command_io::kStatusInputOutput;
+using command_io::kStatusOk;
+using command_io::kStatusUsage;
 
 namespace {
 
-constexpr std::string_view kProgram = "lbcv-records";
+using command_io::kProgram;
 // The interchange limit of ANSI labelled volumes.
 constexpr std::int64_t kAnsiInterchangeBlock = 2048;
 // The longest block a reader takes without the large-block interface, and
@@ -78,13 +79,11 @@ class TapeRun {
   CalendarDate Today();
   void OpenOutput();
   void CheckNames();
-  void RefuseSheet();
+  void OpenSheet();
   void StartSheet();
-  void WriteSheet();
   void WriteDataSet(std::size_t index);
   void Label(const std::string& text);
   void EndBlock();
-  void Remove();
   void Tell(std::string_view text) {
     // A message starts a clean line; the progress line is drawn again below it.
     if (progress_) progress_->Clear();
@@ -99,8 +98,9 @@ class TapeRun {
   LabelStandard standard_ = LabelStandard::kIbm;
   std::string created_;
   std::string expires_;
-  FileDescriptor file_;
-  std::string temporary_;  // the image while it is written; empty for a device
+  std::optional<command_io::ReplacedOutput> image_;
+  std::vector<std::string> sheetInputs_;  // what the sheet must not replace
+  std::optional<command_io::ReplacedOutput> sheetFile_;
   std::unique_ptr<TapeOutput> output_;
   std::string reading_;      // the record file being read
   std::vector<char> block_;  // the block being filled, of the block length
@@ -108,7 +108,7 @@ class TapeRun {
   std::int64_t blocks_ = 0;
   bool labelled_ = false;
   SteadyClock clock_;
-  records::ErrorStreamProgress progress_;
+  command_io::ErrorStreamProgress progress_;
   std::int64_t totalBytes_ = -1;  // of all the record files; -1 when one has no size
   std::int64_t bytesRead_ = 0;    // of records, in all the files so far
   std::int64_t recordsRead_ = 0;
@@ -124,16 +124,19 @@ Ending TapeRun::Run() {
   } catch (const records::ReadError& error) {
     problem = Problem{kStatusInputOutput, reading_ + ": " + error.what()};
   } catch (const TapeWriteError& error) {
-    problem = Problem{kStatusInputOutput,
-                      options_.output + ": write error: " + std::strerror(error.error)};
+    problem = Problem{kStatusInputOutput, command_io::OutputName(options_.output) +
+                                              ": write error: " + std::strerror(error.error)};
+  } catch (const command_io::OutputProblem& refused) {
+    problem = Problem{refused.status, refused.text};
   } catch (const SignalEnding&) {
   }
   // Every ending starts its messages, or the shell its prompt, on a clean line.
   if (progress_) progress_->Clear();
   output_.reset();
   if (problem || PendingSignal() != 0) {
-    file_.Close();
-    Remove();
+    // An unfinished image leaves the one it was to replace as it was.
+    image_.reset();
+    sheetFile_.reset();
     if (const int signalNumber = PendingSignal(); signalNumber != 0) return {0, signalNumber};
     Tell(problem->text);
     return {problem->status, 0};
@@ -153,7 +156,7 @@ void TapeRun::Write() {
   CheckNames();
   created_ = LabelDate(options_.date ? *options_.date : Today());
   expires_ = options_.expires ? LabelDate(*options_.expires) : std::string(kNoExpiration);
-  if (!options_.sheet.empty()) RefuseSheet();
+  if (!options_.sheet.empty()) OpenSheet();
   OpenOutput();
   if (!options_.sheet.empty()) StartSheet();
   if (progress_) {
@@ -165,46 +168,31 @@ void TapeRun::Write() {
   output_->WriteTapeMark();
   output_->Finish();
   output_.reset();
-  if (temporary_.empty()) {
-    if (const int result = file_.Close(); result < 0) {
-      throw TapeWriteError{-result};
-    }
-  } else {
-    if (const int result = system_.Fsync(file_.Get()); result < 0) throw TapeWriteError{-result};
-    if (const int result = file_.Close(); result < 0) throw TapeWriteError{-result};
-    if (PendingSignal() != 0) throw SignalEnding{PendingSignal()};
-    if (const int result = system_.Rename(temporary_.c_str(), options_.output.c_str());
-        result < 0) {
-      throw Problem{kStatusInputOutput, options_.output + ": cannot rename " + temporary_ +
-                                            " to it: " + std::strerror(-result)};
-    }
-    temporary_.clear();
-  }
+  if (PendingSignal() != 0) throw SignalEnding{PendingSignal()};
+  image_->Finish();
   // The sheet describes the volume that is there: it follows the image.
-  if (!options_.sheet.empty()) WriteSheet();
+  if (sheetFile_) {
+    const std::string text = SheetText(sheet_, records::EncodingOfEnvironment());
+    if (const int error = command_io::WriteAll(system_, sheetFile_->Descriptor(), text);
+        error != 0) {
+      throw Problem{kStatusInputOutput, command_io::OutputName(options_.sheet) +
+                                            ": write error: " + std::strerror(error)};
+    }
+    sheetFile_->Finish();
+  }
 }
 
-// The sheet written over the image or a record file would take its place:
-// refused before anything is written.
-void TapeRun::RefuseSheet() {
+// The sheet's output, opened before the image's: a sheet that would take
+// the place of the image or of a record file, under any name, is refused
+// before anything is written.
+void TapeRun::OpenSheet() {
   const std::string& sheet = options_.sheet;
   if (sheet == options_.output) {
-    throw Problem{kStatusUsage, "--sheet " + sheet + " and " + sheet + " are the same file"};
+    throw Problem{kStatusUsage, "--sheet " + sheet + " is the image"};
   }
-  if (sheet == "-") return;
-  struct stat info {};
-  if (system_.Stat(sheet.c_str(), info) != 0) return;
-  if (S_ISDIR(info.st_mode))
-    throw Problem{kStatusInputOutput, sheet + ": " + std::strerror(EISDIR)};
-  std::vector<std::string> others = options_.inputs;
-  others.push_back(options_.output);
-  for (const std::string& other : others) {
-    struct stat otherInfo {};
-    if (system_.Stat(other.c_str(), otherInfo) == 0 &&
-        FileIdentity::Of(otherInfo) == FileIdentity::Of(info)) {
-      throw Problem{kStatusUsage, "--sheet " + sheet + " and " + other + " are the same file"};
-    }
-  }
+  sheetInputs_ = options_.inputs;
+  sheetInputs_.push_back(options_.output);
+  sheetFile_.emplace(command_io::OutputRequest{sheet, sheetInputs_, "sheets", false}, system_);
 }
 
 // The volume's part of the sheet, known before the first data set.
@@ -244,56 +232,6 @@ void TapeRun::StartSheet() {
   }
 }
 
-// Written beside its name and renamed when whole, as the image is; "-" is
-// standard output.
-void TapeRun::WriteSheet() {
-  const std::string text = SheetText(sheet_, records::EncodingOfEnvironment());
-  const std::string& name = options_.sheet;
-  if (name == "-") {
-    for (std::size_t done = 0; done < text.size();) {
-      const ssize_t written = system_.Write(STDOUT_FILENO, text.data() + done, text.size() - done);
-      if (written <= 0) {
-        throw Problem{
-            kStatusInputOutput,
-            "standard output: write error: " +
-                std::string(std::strerror(written < 0 ? static_cast<int>(-written) : ENOSPC))};
-      }
-      done += static_cast<std::size_t>(written);
-    }
-    return;
-  }
-  const std::string temporary = NameBeside(name);
-  const int descriptor =
-      system_.Open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-  if (descriptor < 0) {
-    throw Problem{kStatusInputOutput,
-                  name + ": cannot write beside it: " + std::strerror(-descriptor)};
-  }
-  FileDescriptor file(system_, descriptor);
-  int error = 0;
-  for (std::size_t done = 0; done < text.size() && error == 0;) {
-    const ssize_t written = system_.Write(descriptor, text.data() + done, text.size() - done);
-    if (written <= 0) {
-      error = written < 0 ? static_cast<int>(-written) : ENOSPC;
-    } else {
-      done += static_cast<std::size_t>(written);
-    }
-  }
-  if (error == 0) {
-    if (const int result = file.Close(); result < 0) error = -result;
-  }
-  if (error == 0) {
-    if (const int result = system_.Rename(temporary.c_str(), name.c_str()); result < 0) {
-      error = -result;
-    }
-  }
-  if (error != 0) {
-    file.Close();
-    system_.Unlink(temporary.c_str());
-    throw Problem{kStatusInputOutput, name + ": write error: " + std::strerror(error)};
-  }
-}
-
 // SOURCE_DATE_EPOCH, for a build that must come out the same each time; else the clock.
 CalendarDate TapeRun::Today() {
   const char* epoch = system_.Environment("SOURCE_DATE_EPOCH");
@@ -314,44 +252,17 @@ CalendarDate TapeRun::Today() {
 
 void TapeRun::OpenOutput() {
   const std::string& name = options_.output;
-  struct stat info {};
-  const bool exists = system_.Stat(name.c_str(), info) == 0;
-  if (exists && S_ISDIR(info.st_mode)) {
-    throw Problem{kStatusInputOutput, name + ": " + std::strerror(EISDIR)};
-  }
-  // The image renamed over a record file would take its place before anyone read it back.
-  for (const std::string& input : options_.inputs) {
-    struct stat inputInfo {};
-    if (exists && system_.Stat(input.c_str(), inputInfo) == 0 &&
-        FileIdentity::Of(inputInfo) == FileIdentity::Of(info)) {
-      throw Problem{kStatusUsage, input + " and " + name + " are the same file"};
-    }
-  }
-  if (exists && !S_ISREG(info.st_mode)) {
-    // A device or a pipe is written as it is: there is nothing to rename.
-    const int descriptor = system_.Open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
-    if (descriptor < 0) throw Problem{kStatusInputOutput, name + ": " + std::strerror(-descriptor)};
-    file_ = FileDescriptor(system_, descriptor);
-    if (IsTapeDrive(system_, descriptor)) {
-      output_ = std::make_unique<TapeDrive>(system_, descriptor);
-      return;
-    }
-  } else {
-    temporary_ = NameBeside(name);
-    const int descriptor =
-        system_.Open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-    if (descriptor < 0) {
-      temporary_.clear();
-      throw Problem{kStatusInputOutput,
-                    name + ": cannot write beside it: " + std::strerror(-descriptor)};
-    }
-    file_ = FileDescriptor(system_, descriptor);
+  image_.emplace(command_io::OutputRequest{name, options_.inputs, "tape images"}, system_);
+  const int descriptor = image_->Descriptor();
+  if (!image_->Replaces() && IsTapeDrive(system_, descriptor)) {
+    output_ = std::make_unique<TapeDrive>(system_, descriptor);
+    return;
   }
   const bool het = IsHetName(name);
   const Compression compression =
       het ? options_.compress.value_or(Compression::kZlib) : Compression::kNone;
   const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-  output_ = std::make_unique<ImageWriter>(system_, file_.Get(), options_.chunkSize, compression,
+  output_ = std::make_unique<ImageWriter>(system_, descriptor, options_.chunkSize, compression,
                                           compression == Compression::kNone ? 0 : threads);
 }
 
@@ -488,6 +399,13 @@ void TapeRun::WriteDataSet(std::size_t index) {
     if (!text.empty() && text.back() == '\n') text.pop_back();
     throw Problem{status, text};
   }
+  // Without labels a data set is its blocks and a tape mark: an empty one is a
+  // tape mark alone, and two in a row end the volume for every reader.
+  if (!begun && !labelled_) {
+    throw Problem{kStatusUsage, file +
+                                    ": an empty record file cannot be a data set of a volume "
+                                    "without labels: its lone tape mark would end the volume"};
+  }
   if (!begun) begin(0);
   EndBlock();
   output_->WriteTapeMark();
@@ -538,12 +456,6 @@ std::int64_t TapeRun::TotalBytes() {
 void TapeRun::ShowProgress() {
   if (!progress_) return;
   progress_->Update({bytesRead_, totalBytes_, recordsRead_, "record"});
-}
-
-void TapeRun::Remove() {
-  if (temporary_.empty()) return;
-  system_.Unlink(temporary_.c_str());
-  temporary_.clear();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // `lbcv-records tape`: the record files become the data sets of one volume,
-// in an AWSTAPE or HET image written beside its name and renamed into place
-// when whole, or on a tape drive.
+// in an AWSTAPE or HET image written through the one named output of every
+// command (a file replaced only when the image is whole), or on a tape drive.
 #pragma once
 
 #include <ostream>

@@ -164,30 +164,43 @@ bool TerminalGuard::EnterRawMode() {
   return true;
 }
 
+bool TerminalGuard::StopEcho() {
+  if (!state.isTerminal) return false;
+  termios quiet = state.saved;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  state.raw = quiet;
+  bool pushed = Push(kRawMode);
+  if (SetModes(state.inputFd, TCSADRAIN, quiet) != 0) {
+    if (pushed) state.changeCount = state.changeCount - 1;
+    return false;
+  }
+  return true;
+}
+
 void TerminalGuard::DrawOn(int outputFd) {
   state.outputFd = outputFd;
   Push(kDrawing);
 }
 
+// A crash or a stop must not wait for a terminal that takes no output (a
+// frozen ssh session, Ctrl+S): the restore string is written without waiting,
+// or dropped, and the modes are set at once.
 void ReleaseTerminalForSignal() {
+  const int savedErrno = errno;
   for (std::sig_atomic_t i = state.changeCount; i > 0; --i) {
-    if (state.changes[i - 1] == kDrawing) WriteRestoreStringOnce();
+    if (state.changes[i - 1] == kDrawing) {
+      const int flags = MakeNonBlocking(state.outputFd);
+      WriteRestoreStringOnce();
+      PutFlagsBack(state.outputFd, flags);
+    }
     if (state.changes[i - 1] == kRawMode) tcsetattr(state.inputFd, TCSANOW, &state.saved);
   }
+  errno = savedErrno;
 }
 
 void ReclaimTerminalForSignal() {
   for (std::sig_atomic_t i = 0; i < state.changeCount; ++i) {
     if (state.changes[i] == kRawMode) tcsetattr(state.inputFd, TCSANOW, &state.raw);
-  }
-}
-
-void EnsureStandardDescriptors() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // The lowest free descriptor is this one, since those below it are open.
-    int opened = open("/dev/null", O_RDWR);
-    if (opened != fd && opened >= 0) close(opened);
   }
 }
 

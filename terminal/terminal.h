@@ -33,6 +33,10 @@ class TerminalGuard {
   // at least one byte with no timer. False when it is not a terminal or the
   // modes could not be set.
   bool EnterRawMode();
+  // Echo off and nothing else, for a terminal that shows the screen while the
+  // answers come from elsewhere: keys typed there would land inside the drawn
+  // screen. Undone as raw mode is, the keys typed meanwhile discarded.
+  bool StopEcho();
   // Records that the program draws on the terminal on `outputFd`, so that the
   // restore string is written there at the end.
   void DrawOn(int outputFd);
@@ -49,9 +53,6 @@ void ReleaseTerminalForSignal();
 // Takes the terminal again after a stop: raw mode, if it was in force.
 void ReclaimTerminalForSignal();
 
-// Any of the descriptors 0, 1 and 2 that is closed is opened on /dev/null, so
-// that no file the program opens later can take its place.
-void EnsureStandardDescriptors();
 // True when TERM is set and is not "dumb": the terminal has cursor addressing.
 bool TerminalCanBeDrawnOn();
 // Sets LC_CTYPE from the environment and tells whether its code set is UTF-8.

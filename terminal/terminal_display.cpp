@@ -4,8 +4,10 @@
 
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <string>
 
+#include "posix/pending_signal.h"
 #include "posix/signal_policy.h"
 #include "terminal/write_all.h"
 
@@ -78,7 +80,9 @@ bool TerminalDisplay::Finalize(const Screen& screen) {
   frame_.clear();
   RenderFrame(screen, options_, shown_, frame_);
   shownGeneration_ = screen.Generation();
-  frame_ += "\x1b[0m\x1b[?25h";
+  frame_ += "\x1b[0m";
+  PlaceCursorOnFreshLine(screen);
+  frame_ += "\x1b[?25h";
   shown_.foreground = -1;
   shown_.background = -1;
   shown_.cursorVisible = true;
@@ -86,8 +90,43 @@ bool TerminalDisplay::Finalize(const Screen& screen) {
   return !failed_;
 }
 
+// Whatever comes next (the shell's "Terminated", its prompt) must not go over
+// the screen the operator reads: the cursor goes to column 1 of a line with
+// nothing on it or below it. The model's cursor is kept when it stands so
+// (Finish's blank row 23); else the line under the last row that holds text
+// on the terminal, with the terminal scrolled up when that row is its last.
+// What is below is erased (ED 0), in the default colours (SGR 0 came first).
+void TerminalDisplay::PlaceCursorOnFreshLine(const Screen& screen) {
+  const int shownRows = std::min(options_.rows, Screen::kRows);
+  auto blank = [&](int row) {
+    return screen.RowText(row).find_first_not_of(' ') == std::string::npos;
+  };
+  int lastText = 0;
+  for (int row = 1; row <= shownRows; ++row) {
+    if (!blank(row)) lastText = row;
+  }
+  const int cursorRow = screen.CursorRow();
+  if (screen.CursorColumn() == 1 && cursorRow <= shownRows && cursorRow > lastText) {
+    frame_ += "\x1b[" + std::to_string(cursorRow) + ";1H";
+  } else if (lastText < options_.rows) {
+    frame_ += "\x1b[" + std::to_string(lastText + 1) + ";1H";
+  } else {
+    frame_ += "\x1b[" + std::to_string(options_.rows) + ";1H\n";
+  }
+  frame_ += "\x1b[J";
+}
+
+// A frame given up on because an ending signal came while the terminal took
+// no output is not a failure: the terminal may read again (Ctrl+Q, a frozen
+// session that thaws), and the next frame, drawn whole, shows "*Break*" then.
+// A hang-up, or a refused write, ends the drawing.
 void TerminalDisplay::Send(std::string_view bytes) {
-  if (!WriteAll(fd_, bytes)) failed_ = true;
+  if (WriteAll(fd_, bytes)) return;
+  if (WaitsEnd() && !HangupArrived()) {
+    shown_.known = false;
+  } else {
+    failed_ = true;
+  }
 }
 
 }  // namespace lbcv

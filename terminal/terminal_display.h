@@ -26,8 +26,9 @@ class TerminalDisplay final : public Display {
   // the size again and draws everything.
   void Present(const Screen& screen) override;
   void Bell() override;
-  // The final frame as far as the terminal's size allows, the cursor at the
-  // model's cursor, colours reset, the cursor shown. False once a write failed.
+  // The final frame as far as the terminal's size allows, colours reset, the
+  // cursor shown at column 1 of an empty line below the screen's text (see
+  // PlaceCursorOnFreshLine). False once a write failed.
   bool Finalize(const Screen& screen) override;
   bool Live() const override { return true; }
 
@@ -35,6 +36,7 @@ class TerminalDisplay final : public Display {
   void ReadSize();
   bool TooSmall() const;
   void ShowSizeRequest();
+  void PlaceCursorOnFreshLine(const Screen& screen);
   void Send(std::string_view bytes);
 
   int fd_;

@@ -1,5 +1,7 @@
 // Writing a whole buffer to a descriptor, retrying what may be retried, and
-// giving up on a terminal that takes nothing once an ending signal is noted.
+// giving up on a terminal that takes nothing once an ending signal ends the
+// waits. The key wait after "*Break*" outlasts its signal: its screen waits
+// for a terminal that takes output again, beside the signal pipe.
 #include "terminal/write_all.h"
 
 #include <fcntl.h>
@@ -15,7 +17,7 @@ namespace lbcv {
 
 namespace {
 
-// How long, once an ending signal is noted, a descriptor may take nothing
+// How long, once an ending signal ends the waits, a descriptor may take nothing
 // before the rest is dropped: the ending must not wait on a stalled terminal,
 // but a slow one that still reads is given its last frame.
 constexpr int kGraceMilliseconds = 150;
@@ -23,10 +25,10 @@ constexpr int kGraceMilliseconds = 150;
 constexpr int kLookAgainMilliseconds = 100;
 
 // Waits for room on `fd`; false on a failure, or when an ending signal is
-// noted and the descriptor takes nothing within the grace.
+// noted that ends the waits and the descriptor takes nothing within the grace.
 bool AwaitRoom(int fd) {
   for (;;) {
-    const bool ending = PendingSignal() != 0;
+    const bool ending = WaitsEnd();
     // After a signal the wake pipe stays readable: it is not watched then.
     std::array<pollfd, 2> waits{{{fd, POLLOUT, 0}, {SignalWakeDescriptor(), POLLIN, 0}}};
     const nfds_t watched = !ending && waits[1].fd >= 0 ? 2 : 1;
@@ -46,7 +48,7 @@ bool WriteAll(int fd, std::string_view bytes) {
   int flags = -1;
   bool whole = true;
   while (!bytes.empty()) {
-    if (flags < 0 && PendingSignal() != 0) {
+    if (flags < 0 && WaitsEnd()) {
       flags = fcntl(fd, F_GETFL);
       if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     }

@@ -23,15 +23,16 @@ LAYERS = {
     "files": ["bytes", "console", "posix"],
     "convert": ["bytes", "console"],
     "tape": [],
+    "command_io": ["console", "posix", "files"],
     "phases": ["bytes", "console", "files", "convert"],
     "driver": ["bytes", "console", "posix", "terminal", "files", "convert", "phases"],
-    "records": ["bytes", "console", "files", "convert", "phases"],
-    "make": ["bytes", "console", "posix", "files", "convert", "phases", "records"],
+    "records": ["bytes", "console", "posix", "files", "command_io", "convert", "phases"],
+    "make": ["bytes", "console", "posix", "files", "command_io", "convert", "phases", "records"],
     "tape_image": ["bytes", "console", "posix", "files", "tape"],
-    "tape_commands": ["bytes", "console", "posix", "files", "convert", "phases", "records",
-                      "tape", "tape_image"],
-    "lbcv_records": ["bytes", "console", "posix", "files", "convert", "phases", "records",
-                     "make", "tape", "tape_image", "tape_commands"],
+    "tape_commands": ["bytes", "console", "posix", "files", "command_io", "convert", "phases",
+                      "records", "tape", "tape_image"],
+    "lbcv_records": ["bytes", "console", "posix", "files", "command_io", "convert", "phases",
+                     "records", "make", "tape", "tape_image", "tape_commands"],
 }
 
 # Top folders with sources of their own but no layer (and build folders): the tests, the benchmarks.

@@ -151,15 +151,55 @@ TEST_F(ProgressLineTest, ClearedOnceAndOnlyWhenDrawn) {
   EXPECT_EQ(output_.writes[3], output_.writes[1]);
 }
 
-TEST_F(ProgressLineTest, NeverWiderThanATerminalLessOneColumn) {
-  ProgressLine line(clock_, output_);
+// The fields that do not fit are left out, least important first: the rate,
+// the time, the stage's name, the count; the bytes read are cut last.
+TEST(ProgressText, FieldsThatDoNotFitAreLeftOutLeastImportantFirst) {
+  const ProgressFigures figures{123456789, 987654321, 1234567, "label"};
+  const struct {
+    std::size_t width;
+    const char* text;
+  } cases[] = {
+      {79, "make: 123,456,789 bytes read (12%), 1,234,567 labels, 2 s, 61.7 MB/s"},
+      {68, "make: 123,456,789 bytes read (12%), 1,234,567 labels, 2 s, 61.7 MB/s"},
+      {67, "make: 123,456,789 bytes read (12%), 1,234,567 labels, 2 s"},
+      {57, "make: 123,456,789 bytes read (12%), 1,234,567 labels, 2 s"},
+      {56, "make: 123,456,789 bytes read (12%), 1,234,567 labels"},
+      {51, "123,456,789 bytes read (12%), 1,234,567 labels"},
+      {45, "123,456,789 bytes read (12%)"},
+      {28, "123,456,789 bytes read (12%)"},
+      {20, "123,456,789 bytes re"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ProgressText("make", figures, std::chrono::seconds(2), c.width), c.text) << c.width;
+  }
+}
+
+// A terminal's width in columns, as the error stream tells it.
+class NarrowOutput final : public ProgressOutput {
+ public:
+  void Write(std::string_view text) override { writes.emplace_back(text); }
+  std::size_t Columns() override { return columns; }
+  std::size_t columns = 80;
+  std::vector<std::string> writes;
+};
+
+TEST_F(ProgressLineTest, NeverWiderThanTheTerminalLessOneColumnAResizeFollowed) {
+  NarrowOutput output;
+  ProgressLine line(clock_, output);
   line.Start(std::string(100, 's'));
-  clock_.Advance(1s);
-  line.Update({123456789, 987654321, 1234567, "label"});
-  ASSERT_EQ(output_.writes.size(), 1u);
-  EXPECT_EQ(output_.writes[0], "\r" + std::string(ProgressLine::kWidth, 's'));
+  for (std::size_t columns : {80u, 40u, 0u, 20u}) {
+    output.columns = columns;
+    clock_.Advance(1s);
+    line.Update({123456789, 987654321, 1234567, "label"});
+    const std::size_t width = columns == 0 ? ProgressLine::kWidth : columns - 1;
+    ASSERT_FALSE(output.writes.empty());
+    EXPECT_LE(output.writes.back().size(), 1 + width) << columns << ": " << output.writes.back();
+  }
+  EXPECT_EQ(output.writes[0], "\r123,456,789 bytes read (12%), 1,234,567 labels");
+  EXPECT_EQ(output.writes[1], "\r123,456,789 bytes read (12%)" + std::string(11, ' '));
+  EXPECT_EQ(output.writes[3], "\r123,456,789 bytes r");
   line.Clear();
-  EXPECT_EQ(output_.writes[1], "\r" + std::string(ProgressLine::kWidth, ' ') + "\r");
+  EXPECT_EQ(output.writes.back(), "\r" + std::string(19, ' ') + "\r");
 }
 
 }  // namespace

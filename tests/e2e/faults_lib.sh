@@ -408,9 +408,10 @@ end_background_by() {
   ENDED_MS=$(($(now_ms) - start))
 }
 
-# expect_quick_end WHAT: the last ending took less than a second.
+# expect_quick_end WHAT [MS]: the last ending took less than MS milliseconds
+# (a second unless told).
 expect_quick_end() {
-  [ "$ENDED_MS" -lt 1000 ] || fail "$1: the signal took ${ENDED_MS} ms to end the run"
+  [ "$ENDED_MS" -lt "${2:-1000}" ] || fail "$1: the signal took ${ENDED_MS} ms to end the run"
 }
 
 # expect_still_running PID SECONDS WHAT: a process started with & still runs SECONDS from now.
@@ -457,10 +458,24 @@ expect_progress_redrawn() {
   [[ $(screen_row 1) =~ $1 ]] || fail "the line redrawn is [$(screen_row 1)], expected one matching [$1]"
 }
 
+# True once process PID holds a file of this folder open for writing with more
+# than 1 KiB in it: an output written in place, or one written beside its name
+# without one (O_TMPFILE) until it is whole.
+writes_over_1k() {
+  local fd
+  for fd in /proc/"$1"/fd/*; do
+    [[ $(readlink "$fd") == "$PWD"/* ]] || continue
+    (((8#$(awk '/^flags/ {print $2}' "/proc/$1/fdinfo/${fd##*/}") & 3) != 0)) || continue
+    [ "$(stat -L -c %s "$fd")" -gt 1024 ] && return 0
+  done 2>/dev/null
+  return 1
+}
+
 # expect_no_progress_line OUTPUT COMMAND ARGUMENT...: lbcv-records COMMAND
 # --quiet ARGUMENT..., then the same without --quiet but standard error in a
-# file; each is watched for a second once OUTPUT (a file name pattern) has
-# more than 1 kB, then ended by SIGTERM: neither draws a progress line.
+# file; each is watched for a second once it has written more than 1 kB of
+# its output (OUTPUT, removed first), then ended by SIGTERM: neither draws a
+# progress line.
 expect_no_progress_line() {
   local output=$1 run pid deadline
   shift
@@ -475,7 +490,7 @@ expect_no_progress_line() {
     fi
     pid=$(program_pid)
     deadline=$((SECONDS + E2E_TIMEOUT))
-    until [ -n "$(find . -maxdepth 1 -name "$output" -size +1k)" ]; do
+    until writes_over_1k "$pid"; do
       [ "$SECONDS" -lt "$deadline" ] || fail "$run: nothing written to $output"
       sleep 0.05
     done

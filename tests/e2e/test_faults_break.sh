@@ -24,6 +24,8 @@ broken() {
   kill -CONT "$pid"
   wait_for_text "*Break*"
   wait_for_text "Hit any key to return to system"
+  # Keys typed before the wait are thrown away: the key goes once it waits.
+  wait_for_answer_read "$pid"
   expect_waiting 2 "Ctrl+C $1"
   send_keys q
   wait_for_exit 5

@@ -48,6 +48,7 @@ up_to_key_request() {
     answer '' "Is this correct (Y/N)?"
   fi
   wait_for_text "Hit any key to return to system"
+  if [ "$2" = tmux ]; then wait_for_answer_read "$(program_pid)"; fi
 }
 
 # expect_report REPORT WHAT: the report's rows as it drew them.

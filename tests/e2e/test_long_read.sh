@@ -62,6 +62,7 @@ interrupted_in_hole() {
   echo "$what: *Break* shown ${elapsed} ms after Ctrl+C"
   [ "$elapsed" -lt 2000 ] || fail "$what: *Break* took ${elapsed} ms"
   wait_for_text "Hit any key to return to system"
+  wait_for_answer_read "$pid"
   expect_waiting 1 "$what: the key wait after *Break*"
   send_keys q
   wait_for_exit

@@ -151,7 +151,7 @@ fi
 # A standard output that fails is never a silent success.
 status=0
 "$records" csv plain.rec > /dev/full 2> err.txt || status=$?
-[[ $status == 1 ]] || fail "csv to /dev/full: status $status"
+[[ $status == 3 ]] || fail "csv to /dev/full: status $status"
 grep -q 'write error' err.txt || fail "csv to /dev/full: no write error message"
 
 # Memory stays flat: a 100 MB file costs no more than a small one.

@@ -56,5 +56,5 @@ expect_eq "" "$(ls out.het* 2>/dev/null)" "SIGTERM: no image left"
 expect_terminal_restored
 
 # --quiet: a second of the run and no line; nor with standard error in a file.
-expect_no_progress_line 'out.het.part-*' tape --records-per-block 1 --compress bzip2 -o out.het big.dat
+expect_no_progress_line 'out.het' tape --records-per-block 1 --compress bzip2 -o out.het big.dat
 echo "PASS"

@@ -3,7 +3,8 @@
 # reading (the writes wait for room), and make's standard output on such a
 # FIFO (a blocking write). Each wait is shown to wait; SIGTERM then ends the
 # run within a second, by that signal, with lbcv's terminal given back and
-# its cursor at column 1.
+# its cursor at column 1; where the writes wait inside a record, the ending
+# first gives the reader a second more to take the rest of it.
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/faults_lib.sh"
 : "${LBCV_RECORDS:?path of lbcv-records}"
@@ -75,7 +76,7 @@ wait_for_futex "$(program_pid)"
 expect_waiting 2 "lbcv writing to a FIFO that is not read"
 end_run_by TERM
 expect_eq 143 "$E2E_EXIT_STATUS" "lbcv, a FIFO that is not read: exit status"
-expect_quick_end "lbcv, a FIFO that is not read"
+expect_quick_end "lbcv, a FIFO that is not read" 2000
 expect_terminal_sane
 expect_cursor_at_line_start "lbcv, a FIFO that is not read"
 drop_reader
@@ -95,7 +96,7 @@ MAKE_PID=$!
 expect_still_running "$MAKE_PID" 2 "make writing to a FIFO that is not read"
 end_background_by TERM "$MAKE_PID"
 expect_eq 143 "$RUN_STATUS" "make, a FIFO that is not read: exit status"
-expect_quick_end "make, a FIFO that is not read"
+expect_quick_end "make, a FIFO that is not read" 2000
 expect_eq "" "$(cat err.txt)" "make, a FIFO that is not read: standard error"
 
 "$LBCV_RECORDS" make --length 30 big.prn >out.fifo 2>err.txt &
@@ -103,7 +104,7 @@ MAKE_PID=$!
 expect_still_running "$MAKE_PID" 2 "make, its standard output full"
 end_background_by TERM "$MAKE_PID"
 expect_eq 143 "$RUN_STATUS" "make, its standard output full: exit status"
-expect_quick_end "make, its standard output full"
+expect_quick_end "make, its standard output full" 2000
 expect_eq "" "$(cat err.txt)" "make, its standard output full: standard error"
 MAKE_PID=
 drop_reader

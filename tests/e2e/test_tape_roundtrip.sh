@@ -51,7 +51,8 @@ for labels in ibm ansi none; do
       for image in "${images[@]}"; do
         for extra in "${extras[@]}"; do
           [[ $extra == --compress* && $image == out.aws ]] && continue
-          # The empty data set in the middle of an unlabeled volume would end it.
+          # An empty record file is refused on an unlabeled volume, whose readers
+          # its lone tape mark would stop (test_records_outputs.sh).
           set_files=("${files[@]}")
           [[ $labels == none ]] && set_files=("${files[@]:0:4}")
           rm -f "$image"

@@ -15,6 +15,16 @@ cleanup() {
 trap cleanup EXIT
 cd "$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# True while process $1 holds a file of this folder open for writing: the
+# image being written beside its name (nameless, until it is whole).
+writing() {
+  local fd
+  for fd in /proc/"$1"/fd/*; do
+    [[ $(readlink "$fd") == "$work"/* ]] || continue
+    (((8#$(awk '/^flags/ {print $2}' "/proc/$1/fdinfo/${fd##*/}") & 3) != 0)) && return 0
+  done 2>/dev/null
+  return 1
+}
 
 python3 "$LBCV_SOURCE/bench/generate_labels.py" --labels 200 --seed 5 --output in.prn >/dev/null
 "$records" make --length 40 in.prn whole.dat
@@ -34,13 +44,13 @@ for signal in TERM INT; do
   run=$!
   # The image is being written beside its name while the run waits.
   for _ in $(seq 100); do
-    compgen -G "old.aws.part-*" >/dev/null && break
+    writing "$run" && break
     sleep 0.1
   done
-  compgen -G "old.aws.part-*" >/dev/null || fail "$signal: no image being written"
+  writing "$run" || fail "$signal: no image being written"
   sleep 2
   kill -0 "$run" 2>/dev/null || fail "$signal: the run did not wait"
-  compgen -G "old.aws.part-*" >/dev/null || fail "$signal: the image went while waiting"
+  writing "$run" || fail "$signal: the image went while waiting"
   kill -"$signal" "$run"
   status=0
   wait "$run" || status=$?
@@ -50,6 +60,7 @@ for signal in TERM INT; do
   want=$((128 + $(kill -l "$signal")))
   [ "$status" = "$want" ] || fail "$signal: status $status, not $want"
   [ "$(cat old.aws)" = "the earlier image" ] || fail "$signal: the earlier image changed"
-  ! compgen -G "old.aws.part-*" >/dev/null || fail "$signal: left $(ls old.aws.part-*)"
+  [ "$(ls -A | tr '\n' ' ')" = "feed half.dat in.prn old.aws whole.dat " ] ||
+    fail "$signal: left $(ls -A)"
 done
 echo "tape signals: all passed"

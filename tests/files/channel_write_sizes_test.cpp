@@ -53,6 +53,10 @@ TEST(ChannelWriteSizes, EachWriteIsAsManyWholeRecordsAsABlockHolds) {
       {"300, three to a block, written", 300, false, false, 20},
       {"500 with line ends (502), one to a block", 500, true, true, 9},
       {"1000, a block each", 1000, false, true, 6},
+      {"250, four filling a block, composed", 250, false, true, 22},
+      {"250, four filling a block, written", 250, false, false, 22},
+      {"248 with line ends (250), four filling a block", 248, true, true, 22},
+      {"248 with line ends (250), written", 248, true, false, 22},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

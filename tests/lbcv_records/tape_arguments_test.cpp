@@ -112,6 +112,12 @@ TEST(CodePageIconv, TapeRefusesAPageThatCannotCarryTheRecords) {
 }
 
 TEST(TapeArguments, Refusals) {
+  // HDR1's sequence number has 4 digits: a 10,000th data set would be 0000.
+  std::vector<std::string_view> tenThousand = {"-o", "x.aws"};
+  tenThousand.insert(tenThousand.end(), 10000, "a.dat");
+  EXPECT_EQ(Parse(std::vector<std::string_view>(tenThousand.begin(), tenThousand.end() - 1))
+                .inputs.size(),
+            9999U);
   const struct {
     std::vector<std::string_view> args;
     std::string message;
@@ -149,6 +155,9 @@ TEST(TapeArguments, Refusals) {
       {{"-o", "x.aws", "--length", "30", "a"}, "unknown option '--length' for tape"},
       {{"-o", "x.aws", "a", "--owner"}, "option --owner wants a value"},
       {{"-o", "x.aws", "--quiet=yes", "a"}, "option --quiet takes no value"},
+      {tenThousand,
+       "tape takes at most 9,999 record files, not 10,000: the labels number the data sets of a "
+       "volume from 1 to 9,999"},
   };
   for (const auto& c : cases) EXPECT_EQ(Refusal(c.args), c.message) << c.message;
 }

@@ -92,13 +92,18 @@ class ManualClock final : public Clock {
 class FakeSignals final : public SignalSource {
  public:
   int Pending() override { return pending; }
-  int Count() override { return count; }
+  int Notice() override {
+    if (pending != 0 && noticed == 0) noticed = count;
+    return pending;
+  }
+  bool Further() override { return count > noticed; }
   void Arrive(int signalNumber) {
     if (pending == 0) pending = signalNumber;
     ++count;
   }
   int pending = 0;
   int count = 0;
+  int noticed = 0;  // the count at the first notice
 };
 
 }  // namespace lbcv::test_support

@@ -82,7 +82,8 @@ TEST_F(Eof1BlockCountTest, ACountThatIsNotTheDataSetsBlocksIsDamage) {
     ASSERT_EQ(made.substr(eof1 + 54, 6), Coded(labels, "000004")) << standard;
     {
       std::ostringstream out, err;
-      EXPECT_EQ(RunTapeList(image, RealSystemCalls(), out, err), 0) << standard << err.str();
+      EXPECT_EQ(RunTapeList(image, RealSystemCalls(), out, err).exitStatus, 0)
+          << standard << err.str();
       EXPECT_EQ(err.str(), "") << standard;
     }
     // The label's digits, and the count as the message gives it.
@@ -94,7 +95,7 @@ TEST_F(Eof1BlockCountTest, ACountThatIsNotTheDataSetsBlocksIsDamage) {
       altered.replace(eof1 + 54, 6, Coded(labels, count));
       Write(image, altered);
       std::ostringstream out, err;
-      EXPECT_EQ(RunTapeList(image, RealSystemCalls(), out, err), 1);
+      EXPECT_EQ(RunTapeList(image, RealSystemCalls(), out, err).exitStatus, 1);
       const std::string told =
           "EOF1 of data set 1 counts " + told_count + " blocks, the data set has 4\n";
       EXPECT_NE(err.str().find(": damaged at byte "), std::string::npos) << err.str();

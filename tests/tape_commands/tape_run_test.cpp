@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "records/exit_status.h"
+#include "command_io/exit_status.h"
 #include "tests/files/files_test_support.h"
 #include "tests/records/record_builder.h"
 #include "tests/support/faulty_system.h"
@@ -77,7 +77,7 @@ TEST_F(TapeRunTest, AFullDiskLeavesTheEarlierImageAndNoOther) {
     TapeOptions options = Options({records}, output);
     options.recordsPerBlock = 1;
     const Ending ending = RunTape(options, system, err);
-    EXPECT_EQ(ending.exitStatus, records::kStatusInputOutput) << output;
+    EXPECT_EQ(ending.exitStatus, command_io::kStatusInputOutput) << output;
     EXPECT_EQ(err.str(), "lbcv-records: " + (folder_ / output).string() +
                              ": write error: No space left on device\n");
     if (output == "old.aws") {
@@ -96,10 +96,26 @@ TEST_F(TapeRunTest, AFileThatIsNoRecordFileIsNamedWithItsFirstFaultyRecord) {
   const std::string faulty = Put("bad.dat", bad);
   std::ostringstream err;
   const Ending ending = RunTape(Options({good, faulty}, "out.aws"), RealSystemCalls(), err);
-  EXPECT_EQ(ending.exitStatus, records::kStatusFaulty);
+  EXPECT_EQ(ending.exitStatus, command_io::kStatusFaulty);
   EXPECT_EQ(err.str().rfind("lbcv-records: " + faulty + ": record 2 at byte 288: ", 0), 0U)
       << err.str();
   EXPECT_EQ(Files(), (std::vector<std::string>{"bad.dat", "good.dat"}));
+}
+
+TEST_F(TapeRunTest, AnEmptyRecordFileIsRefusedOnAVolumeWithoutLabels) {
+  const std::string records = Put("a.dat", test_support::MakeFile(2, 30));
+  const std::string empty = Put("empty.dat", "");
+  TapeOptions options = Options({records, empty, records}, "out.aws");
+  options.labels = LabelChoice::kNone;
+  std::ostringstream err;
+  EXPECT_EQ(RunTape(options, RealSystemCalls(), err).exitStatus, command_io::kStatusUsage);
+  EXPECT_EQ(err.str(), "lbcv-records: " + empty +
+                           ": an empty record file cannot be a data set of a volume without "
+                           "labels: its lone tape mark would end the volume\n");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"a.dat", "empty.dat"}));
+  // With labels its data set is HDR1, HDR2 and tape marks: it stays.
+  options.labels = LabelChoice::kIbm;
+  EXPECT_EQ(RunTape(options, RealSystemCalls(), err).exitStatus, command_io::kStatusOk);
 }
 
 TEST_F(TapeRunTest, BlocksThatDoNotFitAreACommandLineError) {
@@ -119,7 +135,7 @@ TEST_F(TapeRunTest, BlocksThatDoNotFitAreACommandLineError) {
     options.recordsPerBlock = c.recordsPerBlock;
     options.blockSize = c.blockSize;
     std::ostringstream err;
-    EXPECT_EQ(RunTape(options, RealSystemCalls(), err).exitStatus, records::kStatusUsage);
+    EXPECT_EQ(RunTape(options, RealSystemCalls(), err).exitStatus, command_io::kStatusUsage);
     EXPECT_EQ(err.str(), "lbcv-records: " + records + c.message);
     EXPECT_FALSE(fs::exists(folder_ / "out.aws"));
   }
@@ -130,7 +146,7 @@ TEST_F(TapeRunTest, ARecordFileIsNotTheImage) {
   fs::create_hard_link(records, folder_ / "a.aws");
   std::ostringstream err;
   EXPECT_EQ(RunTape(Options({records}, "a.aws"), RealSystemCalls(), err).exitStatus,
-            records::kStatusUsage);
+            command_io::kStatusUsage);
   EXPECT_EQ(err.str(), "lbcv-records: " + records + " and " + (folder_ / "a.aws").string() +
                            " are the same file\n");
   EXPECT_EQ(Read(records), test_support::MakeFile(2, 30));
@@ -155,27 +171,27 @@ TEST_F(TapeRunTest, AnsiAndIbmLimitsAndWarnings) {
     int status;
     std::string err;
   } cases[] = {
-      {LabelChoice::kAnsi, std::nullopt, 36800, "", records, records::kStatusUsage,
+      {LabelChoice::kAnsi, std::nullopt, 36800, "", records, command_io::kStatusUsage,
        "lbcv-records: " + records +
            ": blocks of 36,800 bytes are longer than the 32,760 that ANSI labelled volumes are "
            "read with: give shorter ones or IBM labels\n"},
-      {LabelChoice::kIbm, std::nullopt, 36800, "", records, records::kStatusOk,
+      {LabelChoice::kIbm, std::nullopt, 36800, "", records, command_io::kStatusOk,
        "lbcv-records: warning: " + records + large},
-      {LabelChoice::kNone, std::nullopt, 36800, "", records, records::kStatusOk,
+      {LabelChoice::kNone, std::nullopt, 36800, "", records, command_io::kStatusOk,
        "lbcv-records: warning: " + records + large},
-      {LabelChoice::kAnsi, std::nullopt, 32384, "", records, records::kStatusOk,
+      {LabelChoice::kAnsi, std::nullopt, 32384, "", records, command_io::kStatusOk,
        "lbcv-records: warning: " + records +
            ": blocks of 32,384 bytes are longer than the 2,048 of ANSI label interchange\n"},
-      {LabelChoice::kAnsi, std::nullopt, 1840, "ACME.#1", records, records::kStatusUsage,
+      {LabelChoice::kAnsi, std::nullopt, 1840, "ACME.#1", records, command_io::kStatusUsage,
        "lbcv-records: --data-set 'ACME.#1' holds #, which ANSI labels do not: A-Z, 0-9, blank and "
        "!\"%&'()*+,-./:;<=>?_ only\n"},
-      {LabelChoice::kIbm, std::nullopt, 1840, "ACME.#1", records, records::kStatusOk, ""},
-      {LabelChoice::kAnsi, std::nullopt, 1840, "", accented, records::kStatusOk,
+      {LabelChoice::kIbm, std::nullopt, 1840, "ACME.#1", records, command_io::kStatusOk, ""},
+      {LabelChoice::kAnsi, std::nullopt, 1840, "", accented, command_io::kStatusOk,
        "lbcv-records: warning: " + accented +
            ": record 3 holds bytes over 0x7F, which the 7-bit ASCII of an ANSI volume does not "
            "have\n"},
-      {LabelChoice::kAnsi, DataCode::kEbcdic, 1840, "", accented, records::kStatusOk, ""},
-      {LabelChoice::kIbm, DataCode::kAscii, 1840, "", accented, records::kStatusOk, ""},
+      {LabelChoice::kAnsi, DataCode::kEbcdic, 1840, "", accented, command_io::kStatusOk, ""},
+      {LabelChoice::kIbm, DataCode::kAscii, 1840, "", accented, command_io::kStatusOk, ""},
   };
   for (const auto& c : cases) {
     TapeOptions options = Options({c.file}, "out.aws");
@@ -187,7 +203,7 @@ TEST_F(TapeRunTest, AnsiAndIbmLimitsAndWarnings) {
     std::ostringstream err;
     EXPECT_EQ(RunTape(options, RealSystemCalls(), err).exitStatus, c.status) << c.err;
     EXPECT_EQ(err.str(), c.err);
-    EXPECT_EQ(fs::exists(folder_ / "out.aws"), c.status == records::kStatusOk) << c.err;
+    EXPECT_EQ(fs::exists(folder_ / "out.aws"), c.status == command_io::kStatusOk) << c.err;
     fs::remove(folder_ / "out.aws");
   }
 }
@@ -210,12 +226,12 @@ TEST_F(TapeRunTest, AnAnsiDataSetOfAMillionBlocksIsRefused) {
     std::ostringstream err;
     const Ending ending = RunTape(options, RealSystemCalls(), err);
     if (labels == LabelChoice::kAnsi) {
-      EXPECT_EQ(ending.exitStatus, records::kStatusUsage);
+      EXPECT_EQ(ending.exitStatus, command_io::kStatusUsage);
       EXPECT_EQ(err.str(), "lbcv-records: " + records +
                                ": more than 999,999 blocks, which EOF1 cannot count on this "
                                "volume: give longer blocks or IBM labels\n");
     } else {
-      EXPECT_EQ(ending.exitStatus, records::kStatusOk) << err.str();
+      EXPECT_EQ(ending.exitStatus, command_io::kStatusOk) << err.str();
     }
   }
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "records/exit_status.h"
+#include "command_io/exit_status.h"
 #include "tape_commands/tape_reading.h"
 #include "tape_commands/tape_run.h"
 #include "tests/records/record_builder.h"
@@ -101,11 +101,12 @@ TEST_F(TapeSheetTest, TapeAndTapeListGiveTheSameSheet) {
     options.quiet = true;
     test_support::FaultySystem system;
     std::ostringstream tapeErr;
-    ASSERT_EQ(RunTape(options, system, tapeErr).exitStatus, records::kStatusOk) << tapeErr.str();
+    ASSERT_EQ(RunTape(options, system, tapeErr).exitStatus, command_io::kStatusOk) << tapeErr.str();
     const std::string sent = Read(options.sheet);
     std::ostringstream listed;
     std::ostringstream listErr;
-    ASSERT_EQ(RunTapeList(options.output, system, listed, listErr), records::kStatusOk)
+    ASSERT_EQ(RunTapeList(options.output, system, listed, listErr).exitStatus,
+              command_io::kStatusOk)
         << listErr.str();
     EXPECT_EQ(Shared(sent), Shared(listed.str())) << sent << "\n" << listed.str();
     // What only tape knows.
@@ -128,12 +129,14 @@ TEST_F(TapeSheetTest, ASheetOverTheImageOrARecordFileIsRefused) {
   fs::create_hard_link(records, folder_ / "hard.dat");
   const struct {
     std::string sheet;
-    std::string named;  // as the message names the other file
+    std::string message;
   } cases[] = {
-      {records, records},
-      {image, image},
-      {(folder_ / "link.dat").string(), records},
-      {(folder_ / "hard.dat").string(), records},
+      {records, records + " and " + records + " are the same file"},
+      {image, "--sheet " + image + " is the image"},
+      {(folder_ / "link.dat").string(),
+       records + " and " + (folder_ / "link.dat").string() + " are the same file"},
+      {(folder_ / "hard.dat").string(),
+       records + " and " + (folder_ / "hard.dat").string() + " are the same file"},
   };
   for (const auto& c : cases) {
     TapeOptions options;
@@ -143,9 +146,8 @@ TEST_F(TapeSheetTest, ASheetOverTheImageOrARecordFileIsRefused) {
     options.quiet = true;
     test_support::FaultySystem system;
     std::ostringstream err;
-    EXPECT_EQ(RunTape(options, system, err).exitStatus, records::kStatusUsage) << c.sheet;
-    EXPECT_EQ(err.str(),
-              "lbcv-records: --sheet " + c.sheet + " and " + c.named + " are the same file\n");
+    EXPECT_EQ(RunTape(options, system, err).exitStatus, command_io::kStatusUsage) << c.sheet;
+    EXPECT_EQ(err.str(), "lbcv-records: " + c.message + "\n");
     EXPECT_EQ(Read(records), test_support::MakeFile(30, 10));
     EXPECT_FALSE(fs::exists(image)) << c.sheet;
   }

@@ -112,6 +112,57 @@ TEST_F(TerminalDisplayTest, FinalizeLeavesTheScreenTheCursorAndResetColours) {
   EXPECT_TRUE(shown_.Autowrap());
 }
 
+// Whatever the shell writes next goes on a line of its own: column 1 of an
+// empty line with nothing below it, under the last row of text the terminal
+// shows, in every window size.
+TEST(TerminalDisplayFreshLine, TheFinalCursorIsOnAnEmptyLineBelowTheText) {
+  const struct {
+    const char* name;
+    int rows;       // the terminal's
+    int lastText;   // the model's last row with text
+    int cursorRow;  // the model's cursor
+    int cursorColumn;
+    int expectedRow;  // where the terminal's cursor ends
+    int expectedScrolls;
+  } cases[] = {
+      {"Finish's blank row 23", 25, 6, 23, 1, 23, 0},
+      {"a prompt with a message row under it", 25, 7, 6, 18, 8, 0},
+      {"a cursor on a blank row above text", 25, 9, 8, 1, 10, 0},
+      {"text on the last row", 25, 25, 25, 10, 25, 1},
+      {"a larger window", 40, 14, 14, 30, 15, 0},
+      {"20 rows, text down to the last and below", 20, 22, 23, 1, 20, 1},
+      {"20 rows, the text above the last", 20, 12, 23, 1, 13, 0},
+  };
+  for (const auto& c : cases) {
+    PseudoTerminal terminal(c.rows, 80);
+    terminal.MakeSlaveRaw();
+    VirtualTerminal shown(c.rows, 80);
+    Screen screen;
+    screen.ClearScreen();
+    for (int row = 1; row < c.lastText; ++row) {
+      screen.PlaceCursor(row, 5);
+      screen.PrintText("row " + std::to_string(row));
+    }
+    screen.PlaceCursor(c.lastText, 5);
+    screen.PrintText("the last text");
+    screen.PlaceCursor(c.cursorRow, c.cursorColumn);
+    TerminalDisplay display(terminal.Slave(), true, true);
+    EXPECT_TRUE(display.Finalize(screen)) << c.name;
+    shown.Feed(terminal.TakeOutput());
+    EXPECT_TRUE(shown.errors.empty()) << c.name << ": " << shown.errors.front();
+    EXPECT_EQ(shown.CursorRow(), c.expectedRow) << c.name;
+    EXPECT_EQ(shown.CursorColumn(), 1) << c.name;
+    EXPECT_EQ(shown.scrolls, c.expectedScrolls) << c.name;
+    for (int row = c.expectedRow; row <= c.rows; ++row) {
+      EXPECT_EQ(RowOf(shown, row), "") << c.name << ": row " << row;
+    }
+    const int lastShown = std::min(c.lastText, c.rows) - c.expectedScrolls;
+    const std::string lastText =
+        c.lastText <= c.rows ? "    the last text" : "    row " + std::to_string(c.rows);
+    EXPECT_EQ(RowOf(shown, lastShown), lastText) << c.name << ": the last text shown";
+  }
+}
+
 TEST_F(TerminalDisplayTest, WithoutColourNoColourCodeIsSent) {
   Screen screen = TitleScreen();
   TerminalDisplay display(terminal_.Slave(), false, true);

@@ -41,6 +41,9 @@ class VirtualTerminal {
       } else if (byte == 0x07) {
         ++bells;
         ++i;
+      } else if (byte == '\n') {
+        LineFeed();
+        ++i;
       } else if (byte < 0x20 || byte == 0x7f) {
         Error("control byte " + std::to_string(byte));
         ++i;
@@ -131,6 +134,12 @@ class VirtualTerminal {
     } else if (!privateMode && final == 'J' && parameters.size() == 1 && parameters[0] == 2) {
       for (Cell& cell : cells_) cell = Cell{" ", -1, background_};
       ++erases;
+    } else if (!privateMode && final == 'J' && parameter(0, 0) == 0) {
+      // ED 0: from the cursor to the end of the screen.
+      for (std::size_t i = Index(row_, column_); i < cells_.size(); ++i) {
+        cells_[i] = Cell{" ", -1, background_};
+      }
+      ++erases;
     } else if (!privateMode && final == 'm') {
       Colours(parameters.empty() ? std::vector<int>{0} : parameters);
     } else {
@@ -208,6 +217,17 @@ class VirtualTerminal {
     } else if (autowrap_) {
       pendingWrap_ = true;
       if (row_ == rows_) ++bottomRightWithAutowrap;
+    }
+  }
+
+  // LF as xterm takes it (no newline mode): the next row, the column kept;
+  // at the last row the screen scrolls up.
+  void LineFeed() {
+    pendingWrap_ = false;
+    if (row_ == rows_) {
+      ScrollUp();
+    } else {
+      ++row_;
     }
   }
 

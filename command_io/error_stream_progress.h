@@ -10,7 +10,7 @@
 #include "console/progress_line.h"
 #include "files/system_calls.h"
 
-namespace lbcv::records {
+namespace lbcv::command_io {
 
 class ErrorStreamProgress {
  public:
@@ -23,17 +23,24 @@ class ErrorStreamProgress {
   ProgressLine* operator->() { return &*line_; }
 
  private:
+  // The line goes to the error stream's descriptor, the stream flushed first
+  // so that the order of messages and line is kept; a stream that is not
+  // standard error (a test's) gets the line itself.
   class StreamOutput final : public ProgressOutput {
    public:
-    explicit StreamOutput(std::ostream& err) : err_(err) {}
+    StreamOutput(std::ostream& err, SystemCalls& system, bool standardError)
+        : err_(err), system_(system), standardError_(standardError) {}
     void Write(std::string_view text) override;
+    std::size_t Columns() override;
 
    private:
     std::ostream& err_;
+    SystemCalls& system_;
+    bool standardError_;
   };
 
   StreamOutput output_;
   std::optional<ProgressLine> line_;
 };
 
-}  // namespace lbcv::records
+}  // namespace lbcv::command_io
