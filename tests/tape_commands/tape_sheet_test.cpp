@@ -151,6 +151,19 @@ TEST_F(TapeSheetTest, ASheetOverTheImageOrARecordFileIsRefused) {
     EXPECT_EQ(Read(records), test_support::MakeFile(30, 10));
     EXPECT_FALSE(fs::exists(image)) << c.sheet;
   }
+  // An image that is there, under another name.
+  Put("a.aws", "the earlier image");
+  fs::create_symlink(image, folder_ / "image-link");
+  TapeOptions options;
+  options.inputs = {records};
+  options.output = image;
+  options.sheet = (folder_ / "image-link").string();
+  options.quiet = true;
+  test_support::FaultySystem system;
+  std::ostringstream err;
+  EXPECT_EQ(RunTape(options, system, err).exitStatus, command_io::kStatusUsage);
+  EXPECT_EQ(err.str(), "lbcv-records: " + image + " and " + options.sheet + " are the same file\n");
+  EXPECT_EQ(Read(image), "the earlier image");
 }
 
 }  // namespace
