@@ -75,7 +75,7 @@ TEST_F(TapeSheetTest, TapeAndTapeListGiveTheSameSheet) {
   } cases[] = {
       {"IBM, blocked", LabelChoice::kIbm, {}, 10, {}, "a.aws", {customers, prospects, empty}},
       {"IBM, 65,504-byte blocks", LabelChoice::kIbm, {}, {}, 65504, "b.het", {customers}},
-      {"IBM, ASCII data", LabelChoice::kIbm, DataCode::kAscii, 7, {}, "c.aws", {prospects}},
+      {"IBM, ASCII data", LabelChoice::kIbm, DataCode::kAscii, 7, {}, "c.aws", {prospects, empty}},
       {"ANSI", LabelChoice::kAnsi, {}, 5, {}, "d.aws", {customers, empty}},
       {"ANSI, EBCDIC data", LabelChoice::kAnsi, DataCode::kEbcdic, 1, {}, "e.aws", {prospects}},
       {"no labels", LabelChoice::kNone, {}, 3, {}, "f.aws", {customers, prospects}},
