@@ -73,8 +73,6 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
   if (ended_) return std::nullopt;
   DataSetInfo info;
   info.number = number_ + 1;
-  // An empty data set has no records to tell: it is in the labels' code.
-  info.code = volume_.standard == LabelStandard::kIbm ? DataCode::kEbcdic : DataCode::kAscii;
   DataSetLabelFields fields;
   const bool labelled = volume_.standard.has_value();
   if (labelled) {
@@ -129,7 +127,11 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
       break;
     }
     if (event->kind == TapeEvent::Kind::kTapeMark) break;
-    if (!data) info.code = CodeOfRecords(event->block).value_or(info.code);
+    if (!data) {
+      info.code = CodeOfRecords(event->block)
+                      .value_or(volume_.standard == LabelStandard::kIbm ? DataCode::kEbcdic
+                                                                        : DataCode::kAscii);
+    }
     data = true;
     text = std::move(event->block);
     if (info.code == DataCode::kEbcdic) FromEbcdicInPlace(page_, std::span<char>(text));

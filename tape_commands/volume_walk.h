@@ -39,7 +39,7 @@ struct DataSetInfo {
   bool blocked = false;              // HDR2's block attribute, or blocks of records
   std::string created;               // cyyddd; empty without labels
   std::string expires;               // cyyddd, as created
-  DataCode code = DataCode::kAscii;  // of the records; the labels' code without any
+  DataCode code = DataCode::kAscii;  // of the records; not known without any
 };
 
 class VolumeWalk {
