@@ -22,7 +22,7 @@ using command_io::kProgram;
 }  // namespace
 
 int RunRecords(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
-               SystemCalls& system) {
+               SystemCalls& system, SignalHandlers handlers) {
   ParsedCommand parsed;
   try {
     ParseCommandLine(args, parsed);
@@ -41,7 +41,9 @@ int RunRecords(std::span<const std::string_view> args, std::ostream& out, std::o
     return out.flush() ? command_io::kStatusOk : command_io::kStatusFaulty;
   }
   const CommandRow& command = *parsed.command;
-  if (command.signals != nullptr) InstallSignalHandlers(*command.signals);
+  if (command.signals != nullptr && handlers == SignalHandlers::kOwn) {
+    InstallSignalHandlers(*command.signals);
+  }
   CommandStreams streams{out, err, system};
   Ending ending;
   try {

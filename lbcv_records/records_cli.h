@@ -18,7 +18,14 @@ namespace lbcv::cli {
 // returns the exit status. make and tape-get write standard output
 // themselves, not `out`, and a run that a signal ended ends the process by
 // that signal.
+//
+// `handlers` kOwn installs the command's row of the signal table, as the
+// program does; kHosts leaves the process's handlers as they are, for a host
+// that keeps signals of its own (a fuzzer's timer is SIGALRM, an ending
+// signal here).
+enum class SignalHandlers { kOwn, kHosts };
 int RunRecords(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
-               SystemCalls& system = RealSystemCalls());
+               SystemCalls& system = RealSystemCalls(),
+               SignalHandlers handlers = SignalHandlers::kOwn);
 
 }  // namespace lbcv::cli

@@ -34,13 +34,17 @@ for i in range(1, 1001):
 open("million.dat", "wb").write(b"".join(record(n, "62704") for n in range(1, 1000001)))
 PY
 
+# A build without zlib (a cross build) writes its HET images uncompressed.
+het_method=
+"$records" tape -o probe.het customers.dat 2>/dev/null || het_method="--compress none"
+
 # The volume's rows: name, image, tape's options, record files. Each volume
 # is checked by check_sheet below.
 volumes=(
-  "one|one.het|--volume MAIL01 --owner ACME --data-set ACME.MAILING.LABELS --records-per-block 10 --expires 2030-06-30|customers.dat"
+  "one|one.het|--volume MAIL01 --owner ACME --data-set ACME.MAILING.LABELS --records-per-block 10 --expires 2030-06-30 $het_method|customers.dat"
   "thousand|thousand.aws|--records-per-block 1|$(echo small/*.dat)"
   "million|million.aws|--records-per-block 1|million.dat"
-  "large|large.het|--volume BIG001 --block-size 65504 --expires never|customers.dat"
+  "large|large.het|--volume BIG001 --block-size 65504 --expires never $het_method|customers.dat"
   "default|default.aws|--owner ACME|customers.dat"
   "empty|empty.aws|--block-size 3680|customers.dat empty.dat"
 )
@@ -140,7 +144,8 @@ volume = sheet["volume"]
 serial = option("--volume") or "LABELS"
 assert volume["serial"] == serial and volume["labels"] == "IBM SL", volume
 assert volume["image_format"] == ("HET" if image.endswith(".het") else "AWSTAPE"), volume
-assert volume["compression"] == ("zlib" if image.endswith(".het") else "none"), volume
+assert volume["compression"] == ((option("--compress") or "zlib") if image.endswith(".het")
+                                 else "none"), volume
 assert volume["code_page"] == "IBM-037" and volume["volume_count"] == 1, volume
 assert re.search(rf"^Serial +{serial}\b", text, re.M), text
 if serial == "LABELS":
@@ -207,34 +212,44 @@ record = "\x1e0" + "1".rjust(9) + "10115".ljust(10) + "000000" + " " * 13
 record += "".join("\x1d" + line.ljust(30) for line in lines)
 open("german.dat", "wb").write(record.encode("latin-1"))
 PY
-"$records" tape --quiet --code-page IBM273 --sheet german.sent -o german.aws german.dat
-want=$(sha256sum german.dat | cut -d' ' -f1)
-"$records" tape-get --code-page IBM273 german.aws german.got
-[ "$(sha256sum german.got | cut -d' ' -f1)" = "$want" ] || fail "tape-get --code-page IBM273"
-for sheet in german.sent german.txt german.json; do
-  case $sheet in
-    german.txt) "$records" tape-list --code-page IBM273 german.aws >"$sheet" ;;
-    german.json) "$records" tape-list --json --code-page IBM273 german.aws >"$sheet" ;;
-  esac
-  grep -q "$want" "$sheet" || fail "$sheet: no SHA-256 $want: $(cat "$sheet")"
-  grep -qE '(Code page  IBM-273 \(EBCDIC\)|"code_page": "IBM-273")' "$sheet" || fail "$sheet names no IBM-273"
-done
-grep -qE '^1  FB +288 +32,544 +1 +1  2026-12-25  - +IBM-273$' german.txt || fail "$(cat german.txt)"
-"$records" tape-list german.aws >german037.txt
-grep -qx 'Code page  IBM-037 (EBCDIC)' german037.txt || fail "told no page: $(cat german037.txt)"
-! grep -q "$want" german037.txt || fail "read in 037, the German letters give the same SHA-256"
+# A cross build's C library has no EBCDIC converters: the page is refused there.
+if "$records" tape --quiet --code-page IBM273 -o probe273.aws german.dat 2>/dev/null; then
+  "$records" tape --quiet --code-page IBM273 --sheet german.sent -o german.aws german.dat
+  want=$(sha256sum german.dat | cut -d' ' -f1)
+  "$records" tape-get --code-page IBM273 german.aws german.got
+  [ "$(sha256sum german.got | cut -d' ' -f1)" = "$want" ] || fail "tape-get --code-page IBM273"
+  for sheet in german.sent german.txt german.json; do
+    case $sheet in
+      german.txt) "$records" tape-list --code-page IBM273 german.aws >"$sheet" ;;
+      german.json) "$records" tape-list --json --code-page IBM273 german.aws >"$sheet" ;;
+    esac
+    grep -q "$want" "$sheet" || fail "$sheet: no SHA-256 $want: $(cat "$sheet")"
+    grep -qE '(Code page  IBM-273 \(EBCDIC\)|"code_page": "IBM-273")' "$sheet" || fail "$sheet names no IBM-273"
+  done
+  grep -qE '^1  FB +288 +32,544 +1 +1  2026-12-25  - +IBM-273$' german.txt || fail "$(cat german.txt)"
+  "$records" tape-list german.aws >german037.txt
+  grep -qx 'Code page  IBM-037 (EBCDIC)' german037.txt || fail "told no page: $(cat german037.txt)"
+  ! grep -q "$want" german037.txt || fail "read in 037, the German letters give the same SHA-256"
+else
+  echo "skipped the IBM-273 volume: this C library converts to no EBCDIC page"
+fi
 
 # hetinit's volume: its serial and owner, IBM labels, no data set.
-hetinit init.het VOL007 OWNER1 >/dev/null 2>&1 || true
-"$records" tape-list init.het >init.txt || fail "tape-list of hetinit's volume: $(cat init.txt)"
-"$records" tape-list --json init.het >init.json || fail "tape-list --json of hetinit's volume"
-for want in "Serial     VOL007" "Owner      OWNER1" "Labels     IBM SL" "Data sets  0"; do
-  grep -qxF "$want" init.txt || fail "hetinit's volume: no [$want]: $(cat init.txt)"
-done
-python3 - <<'PY' || fail "hetinit's volume as JSON: $(cat init.json)"
+# Its labels are zlib-compressed, which a build without zlib cannot read.
+if [ -z "$het_method" ]; then
+  hetinit init.het VOL007 OWNER1 >/dev/null 2>&1 || true
+  "$records" tape-list init.het >init.txt || fail "tape-list of hetinit's volume: $(cat init.txt)"
+  "$records" tape-list --json init.het >init.json || fail "tape-list --json of hetinit's volume"
+  for want in "Serial     VOL007" "Owner      OWNER1" "Labels     IBM SL" "Data sets  0"; do
+    grep -qxF "$want" init.txt || fail "hetinit's volume: no [$want]: $(cat init.txt)"
+  done
+  python3 - <<'PY' || fail "hetinit's volume as JSON: $(cat init.json)"
 import json
 sheet = json.load(open("init.json"))
 assert sheet["volume"]["serial"] == "VOL007" and sheet["volume"]["owner"] == "OWNER1"
 assert sheet["data_sets"] == [] and sheet["record_layout"]["layouts"] == []
 PY
+else
+  echo "skipped hetinit's volume: this build has no zlib"
+fi
 echo "the sheets of ${#volumes[@]} volumes and hetinit's read back"

@@ -158,7 +158,8 @@ struct Outcome {
 Outcome RunCommand(MemoryFile& file, const std::vector<std::string_view>& args) {
   std::ostringstream out;
   std::ostringstream err;
-  const int status = lbcv::cli::RunRecords(args, out, err, file);
+  // libFuzzer's own SIGALRM times each input: the commands' handlers would take it.
+  const int status = lbcv::cli::RunRecords(args, out, err, file, lbcv::cli::SignalHandlers::kHosts);
   return {status, out.str(), err.str()};
 }
 
