@@ -16,6 +16,8 @@
 #                (to write a row's TESTS), instead of the check
 #   MUTATE_JOBS  parallel builds and tests (default 6)
 set -euo pipefail
+# One block, read whole before it runs, so that the table can be edited during a run.
+{
 cd "$(dirname "$0")/.."
 root=$PWD
 
@@ -107,11 +109,11 @@ fault "ending signals: SIGSTKFLT not handled, so it kills the run without a rest
   'if (signalNumber == SIGKILL || signalNumber == SIGPIPE || signalNumber == SIGXFSZ) continue;' \
   'if (signalNumber == SIGKILL || signalNumber == SIGPIPE || signalNumber == SIGXFSZ || signalNumber == SIGSTKFLT) continue;' \
   '^SignalLists\.'
-fault "crash signals: SIGTRAP taken for one that leaves the process running" \
+fault "crash signals: SIGTRAP taken for an ending from outside, its crash not handled as one" \
   posix/signal_policy.cpp \
   $'    case SIGTRAP:\n' \
   '' \
-  '^SignalLists\.'
+  '^SignalLists\.TheProgramsOwnFaultsAreCrashesTheOthersEndings$'
 fault "signals: the interrupt and quit keys no longer redraw the frame" \
   posix/signal_policy.cpp \
   $'  redrawRequested = 1;\n  NoteEndingSignal(signalNumber);' \
@@ -122,7 +124,7 @@ fault "endings: the first signal taken for a further one, so the *Break* flush a
   '  noticedCount.compare_exchange_strong(none, endingSignals.load());' \
   '  (void)none;' \
   '^e2e\.test_endings_output$'
-fault "endings: the run does not wait out the signal on a live screen before it ends" \
+fault "*Break*: at a terminal the flush and key wait not kept up until a further signal" \
   driver/driver.cpp \
   $'    if (state.Console.Interactive() && state.Console.LiveDisplay()) OutlastNoticedSignals();\n' \
   '' \
@@ -158,7 +160,7 @@ fault "progress: the line as wide as ever on a narrow terminal, so it wraps" \
   console/progress_line.cpp \
   'const std::size_t width = columns > 1 ? std::min(columns - 1, kWidth) : kWidth;' \
   'const std::size_t width = kWidth + 0 * columns;' \
-  '^ProgressLine(Test)?\.|^e2e\.test_endings_progress$'
+  '^ProgressLineTest\.NeverWiderThanTheTerminalLessOneColumnAResizeFollowed$|^e2e\.test_endings_progress$'
 
 # make.
 # Once missed.
@@ -184,42 +186,42 @@ fault "ANSI VOL1: label standard version 3, not 4" \
   tape/standard_labels.cpp \
   'ValueOf(values, F::kStandardVersion) = "4";' \
   'ValueOf(values, F::kStandardVersion) = "3";' \
-  '^StandardLayouts\.|^VolumeLabel\.|^e2e\.test_tape_labels$'
+  '^VolumeLabel\.AnsiHasTheImplementationOwnerAt38AndVersion4$|^StandardLayouts\.AnsiVolumeLabelFieldByField$|^e2e\.test_tape_labels$'
 fault "ANSI HDR1: the generation number left blank" \
   tape/standard_labels.cpp \
   $'    ValueOf(values, F::kGeneration) = "1";\n' \
   '' \
-  '^StandardLayouts\.|^DataSetLabel1\.|^e2e\.test_tape_labels$'
+  '^DataSetLabel1\.AnsiTrailerHasNoSecurityDigitAndNoHighCount$|^StandardLayouts\.AnsiDataSetLabel1FieldByField$|^e2e\.test_tape_labels$'
 fault "HDR1: the expiration date given is not written" \
   tape/standard_labels.cpp \
   'ValueOf(values, F::kExpirationDate) = info.expires;' \
   'ValueOf(values, F::kExpirationDate) = std::string(kNoExpiration);' \
-  '^StandardLayouts\.|^e2e\.test_tape_labels$'
+  '^StandardLayouts\.IbmDataSetLabel1FieldByField$|^e2e\.test_tape_labels$'
 fault "HDR1 read: the expiration date read from the creation date's columns" \
   tape/standard_labels.cpp \
   'fields.expires = std::string(label1.substr(47, 6));' \
   'fields.expires = std::string(label1.substr(41, 6));' \
-  '^StandardLayouts\.'
+  '^StandardLayouts\.ReadersTakeEachFieldFromItsColumns$'
 fault "VOL1 read: the ANSI standard version read from column 79, not 80" \
   tape/standard_labels.cpp \
   'fields.standardVersion = label->text.back();' \
   'fields.standardVersion = label->text[78];' \
-  '^StandardLayouts\.'
+  '^StandardLayouts\.ReadersTakeEachFieldFromItsColumns$'
 fault "EOF1: a data set of the most blocks the block count holds refused" \
   tape/standard_labels.cpp \
   'return blocks <= (standard' \
   'return blocks < (standard' \
-  'BlockCountFits|^TapeRunTest\.'
+  '^BlockCountFits\.AnsiCountsToSixDigitsIbmToTen$|^TapeRunTest\.AnAnsiDataSetOfAMillionBlocksIsRefused$'
 fault "data set names: national characters kept where ANSI's a-characters allow none" \
   tape/data_set_name.cpp \
   '!(aCharactersOnly && IsNational(character))' \
   "!(aCharactersOnly && character == '@')" \
-  '^DefaultDataSetName\.|^e2e\.test_tape_labels$'
+  '^DefaultDataSetName\.ForAnsiHoldsOnlyACharacters$|^e2e\.test_tape_labels$'
 fault "label dates: the year 2156 taken, which the labels cannot hold" \
   tape/label_date.h \
   'kLastLabelYear = 2155;' \
   'kLastLabelYear = 2156;' \
-  '^LabelDate\.|^TapeArguments\.|^e2e\.test_tape_labels$'
+  '^LabelDate\.RefusesWhatIsNoDay$|^TapeArguments\.Refusals$|^e2e\.test_tape_labels$'
 
 # The code pages.
 # Once missed.
@@ -238,11 +240,11 @@ fault "code pages: runs of blanks written as 037's blank in every page" \
   "const std::uint64_t ebcdicBlanks = page.toEbcdic[' '] * std::uint64_t{0x0101010101010101};" \
   'const std::uint64_t ebcdicBlanks = 0x4040404040404040;' \
   '^CopyToEbcdic\.'
-fault "tape: --code-page refused with ASCII data no longer" \
+fault "tape: --code ascii with --code-page no longer refused" \
   lbcv_records/tape_arguments.cpp \
   'if (tape.codePage && tape.code == tape::DataCode::kAscii) {' \
   'if (tape.codePage && tape.code == tape::DataCode::kEbcdic && !tape.codePage) {' \
-  '^CodePageIconv\.|^e2e\.test_tape_code_pages$'
+  '^CodePageIconv\.TapeRefusesAPageThatCannotCarryTheRecords$|^e2e\.test_tape_code_pages$'
 fault "tape: the records written in code page 037 whatever page is asked for" \
   tape_commands/tape_run.cpp \
   'CopyToEbcdic(page, bytes, block_.data() + filled_);' \
@@ -259,32 +261,32 @@ fault "tape: a data set one block past what EOF1's block count holds taken" \
   tape_commands/tape_run.cpp \
   'BlockCountFits(standard_, blocks_ + 1)' \
   'BlockCountFits(standard_, blocks_)' \
-  '^TapeRunTest\.'
+  '^TapeRunTest\.AnAnsiDataSetOfAMillionBlocksIsRefused$'
 fault "tape: ANSI blocks longer than the common 2048 bytes not refused" \
   tape_commands/tape_run.cpp \
   'if (ansi && blockLength > kLongestCommonBlock) {' \
   'if (ansi && blockLength > 2 * kLongestCommonBlock) {' \
-  '^TapeRunTest\.|^e2e\.test_tape_labels$'
+  '^TapeRunTest\.AnsiAndIbmLimitsAndWarnings$|^e2e\.test_tape_labels$'
 fault "tape: one record a block by default, not as many as fill the common block" \
   tape_commands/tape_run.cpp \
   'recordsPerBlock = recordLength > 0 ? kLongestCommonBlock / recordLength : 1;' \
   'recordsPerBlock = 1;' \
-  '^TapeRunTest\.|^e2e\.test_tape_images$'
+  '^TapeRunTest\.DefaultBlocksAreTheMostRecordsThatFit32760Bytes$|^e2e\.test_tape_images$'
 fault "tape: eight-bit bytes in ANSI EBCDIC data taken for eight-bit ASCII" \
   tape_commands/tape_run.cpp \
   'bool toldEightBit = !ansi || ebcdic;' \
   'bool toldEightBit = !ansi;' \
-  '^TapeRunTest\.'
+  '^TapeRunTest\.AnsiAndIbmLimitsAndWarnings$'
 fault "tape: ANSI file identifiers no longer checked" \
   tape_commands/tape_run.cpp \
   '  if (options_.labels != LabelChoice::kAnsi) return;' \
   '  return;' \
-  '^TapeRunTest\.|^e2e\.test_tape_labels$'
-fault "tape: an unlabelled tape of no record written without its tape mark" \
+  '^TapeRunTest\.AnsiAndIbmLimitsAndWarnings$|^e2e\.test_tape_labels$'
+fault "tape: an empty record file taken on a volume without labels, its lone tape mark ending the volume" \
   tape_commands/tape_run.cpp \
   '  if (!begun && !labelled_) {' \
   '  if (!begun && !labelled_ && false) {' \
-  '^TapeRunTest\.'
+  '^TapeRunTest\.AnEmptyRecordFileIsRefusedOnAVolumeWithoutLabels$'
 
 # tape-list and tape-get: the images they read.
 # Once missed: both.
@@ -302,7 +304,7 @@ fault "tape-list: label texts shown raw, control bytes and all" \
   tape_commands/tape_reading.cpp \
   '  records::AppendLabelText(shown, text, encoding);' \
   $'  shown = std::string(text);\n  static_cast<void>(encoding);' \
-  '^TapeList\.|^e2e\.test_tape_list_terminal$'
+  '^TapeList\.LabelFieldsOfAHostileImageNeverDriveTheTerminal$|^e2e\.test_tape_list_terminal$'
 fault "tape-get: no such data set ends with status 0" \
   tape_commands/tape_reading.cpp \
   '      return fail(kStatusFaulty, image + ": no data set "' \
@@ -319,12 +321,12 @@ fault "named output: an input given as the output no longer refused" \
   command_io/named_output.cpp \
   '    if (known && SameFile(info, output)) {' \
   '    if (known && !SameFile(info, output) && false) {' \
-  '^ReplacedOutput\.|^TapeGet\.|^e2e\.test_records_outputs$'
+  '^ReplacedOutput\.TheInputUnderAnyNameIsRefused$|^TapeGet\.StatusesAndMessages$|^e2e\.test_records_outputs$'
 fault "named output: a replaced file loses its mode" \
   command_io/named_output.cpp \
   '    if (const int result = system_.Fchmod(file_.Get(), old_->st_mode & 07777); result < 0) {' \
   '    if (const int result = 0; result < 0) {' \
-  '^ReplacedOutput\.'
+  '^ReplacedOutput\.EachKindOfNameAndWhatBecomesOfTheOldFile$'
 # Caught only as root, where the test can give a file to another owner.
 fault "named output: a replaced file loses its owner" \
   command_io/named_output.cpp \
@@ -335,12 +337,12 @@ fault "named output: a FIFO or a block device replaced by a file, not written th
   command_io/named_output.cpp \
   '  if (throughProc || (exists && !S_ISREG(info.st_mode))) {' \
   '  if (throughProc || (exists && S_ISCHR(info.st_mode))) {' \
-  '^ReplacedOutput\.|^e2e\.test_records_outputs$'
+  '^ReplacedOutput\.AFifoIsWrittenThroughNotReplaced$|^e2e\.test_records_outputs$'
 fault "named output: a file of several links replaced, parting it from its other names" \
   command_io/named_output.cpp \
   '  if (old_ && old_->st_nlink > 1) {' \
   '  if (old_ && old_->st_nlink > 100) {' \
-  '^ReplacedOutput\.|^e2e\.test_records_outputs$'
+  '^ReplacedOutput\.EachKindOfNameAndWhatBecomesOfTheOldFile$|^e2e\.test_records_outputs$'
 fault "named output: /proc's descriptor names replaced, not written through" \
   command_io/named_output.cpp \
   '  return proc;' \
@@ -372,27 +374,27 @@ fault "tape: one data set more than the labels number taken" \
   lbcv_records/tape_arguments.cpp \
   '  if (static_cast<std::int64_t>(tape.inputs.size()) > tape::kMostDataSets) {' \
   '  if (static_cast<std::int64_t>(tape.inputs.size()) > tape::kMostDataSets + 1) {' \
-  '^TapeArguments\.'
+  '^TapeArguments\.Refusals$'
 fault "tape: --expires never written as a date, not as no expiration" \
   lbcv_records/tape_arguments.cpp \
   'value == "never" ? tape::kNeverExpires :' \
   'value == "never" ? tape::CalendarDate{1999, 12, 30} :' \
-  '^TapeArguments\.|^e2e\.test_tape_labels$'
+  '^TapeArguments\.DatesAtTheEndsAndNever$|^e2e\.test_tape_labels$'
 fault "command line: an option abbreviated to a prefix of two options taken for one" \
   lbcv_records/command_line.cpp \
   '        if (found.size() > 1) {' \
   '        if (found.size() > 2) {' \
-  '^TapeArguments\.'
+  '^TapeArguments\.GnuConventions$'
 fault "command line: the second parse skips the first operand" \
   lbcv_records/command_line.cpp \
   '  optind = 0;' \
   '  optind = 1;' \
-  '^RecordsCommandLine\.|^TapeArguments\.'
+  '^RecordsCommandLine\.AWrongCommandLineIsStatus2$|^TapeArguments\.GnuConventions$'
 fault "command line: a usage error's hint names no command" \
   lbcv_records/records_cli.cpp \
   $'        << "Try \'" << kProgram << (parsed.command ? " " + std::string(parsed.command->name) : "")' \
   $'        << "Try \'" << kProgram << std::string()' \
-  '^RecordsCommandLine\.|^e2e\.test_records_cli$|^e2e\.test_records_make$'
+  '^RecordsCommandLine\.AWrongCommandLineIsStatus2$|^e2e\.test_records_cli$|^e2e\.test_records_make$'
 
 # ---------------------------------------------------------------------------
 
@@ -559,3 +561,5 @@ if ((${#problems[@]} > 0)); then
   exit 1
 fi
 echo "== mutate: every one of ${#rows[@]} planted faults is caught by its named tests"
+exit
+}
