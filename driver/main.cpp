@@ -19,6 +19,7 @@
 #include "posix/pending_signal.h"
 #include "posix/process_signals.h"
 #include "posix/signal_policy.h"
+#include "posix/standard_descriptors.h"
 #include "terminal/line_keyboard.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_display.h"
@@ -42,7 +43,7 @@ int Run(int argc, char** argv) {
   using namespace lbcv;
   if (argc == 2 && argv[1] == kHelpOption) return WriteToStandardOutput(UsageText());
   if (argc == 2 && argv[1] == kVersionOption) return WriteToStandardOutput(VersionText());
-  EnsureStandardDescriptors();
+  OpenClosedStandardDescriptors(ClosedStream::kEmpty);
   const bool utf8 = Utf8Locale();
   const bool keysFromTerminal = isatty(STDIN_FILENO) == 1;
   const bool screenOnTerminal = isatty(STDOUT_FILENO) == 1;

@@ -34,7 +34,8 @@ struct TapeReadOptions {
   std::string image;
   std::int64_t dataSet = 1;
   std::string output = "-";
-  std::optional<tape::CodePage> codePage;  // tape-get's EBCDIC data; none: 037
+  bool json = false;                       // tape-list's sheet as JSON
+  std::optional<tape::CodePage> codePage;  // of EBCDIC data; none: 037
 };
 
 // Where every command's options are stored; each command reads its own part.

@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
   // Before anything is opened, which would take a closed standard stream's number.
-  lbcv::OpenClosedStandardDescriptors();
+  lbcv::OpenClosedStandardDescriptors(lbcv::ClosedStream::kFailing);
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   return lbcv::cli::RunRecords(args, std::cout, std::cerr, lbcv::RealSystemCalls());
 }

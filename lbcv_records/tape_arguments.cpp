@@ -9,6 +9,7 @@
 
 #include "console/grouped_number.h"
 #include "lbcv_records/option_number.h"
+#include "records/text_encoding.h"
 #include "tape/aws_chunks.h"
 #include "tape/data_set_name.h"
 #include "tape_commands/tape_reading.h"
@@ -67,6 +68,7 @@ void StoreCode(CommandOptions& options, const std::string& value) {
 void StoreVolume(CommandOptions& options, const std::string& value) {
   Check("--volume", value, tape::VolumeSerialProblem(value));
   options.tape.volume = value;
+  options.tape.volumeGiven = true;
 }
 
 void StoreOwner(CommandOptions& options, const std::string& value) {
@@ -129,6 +131,11 @@ void StoreChunkSize(CommandOptions& options, const std::string& value) {
                         static_cast<std::int64_t>(tape::kLargestChunk)));
 }
 
+void StoreSheet(CommandOptions& options, const std::string& value) {
+  if (value.empty()) throw UsageError("--sheet wants a file name");
+  options.tape.sheet = value;
+}
+
 constexpr OptionRow kTapeOptions[] = {
     {"output", 'o', true, StoreOutput},
     {"records-per-block", 0, true, StoreRecordsPerBlock},
@@ -143,6 +150,7 @@ constexpr OptionRow kTapeOptions[] = {
     {"expires", 0, true, StoreExpires},
     {"compress", 0, true, StoreCompress},
     {"chunk-size", 0, true, StoreChunkSize},
+    {"sheet", 0, true, StoreSheet},
     {"quiet", 0, false, [](CommandOptions& o, const std::string&) { o.tape.quiet = true; }},
     {"verbose", 0, false, [](CommandOptions& o, const std::string&) { o.tape.verbose = true; }},
 };
@@ -184,8 +192,22 @@ void TapeListOperands(CommandOptions& options, std::span<const std::string> word
   options.tapeRead.image = words[0];
 }
 
+void StoreReadCodePage(CommandOptions& options, const std::string& value) {
+  options.tapeRead.codePage = CodePageOption(value);
+}
+
+constexpr OptionRow kTapeListOptions[] = {
+    {"json", 0, false, [](CommandOptions& o, const std::string&) { o.tapeRead.json = true; }},
+    {"code-page", 0, true, StoreReadCodePage},
+};
+
 Ending RunTapeList(const CommandOptions& options, CommandStreams& streams) {
-  return tape::RunTapeList(options.tapeRead.image, streams.system, streams.out, streams.err);
+  tape::TapeListFormat format;
+  format.json = options.tapeRead.json;
+  if (options.tapeRead.codePage) format.page = *options.tapeRead.codePage;
+  format.encoding = records::EncodingOfEnvironment();
+  return tape::RunTapeList(options.tapeRead.image, streams.system, streams.out, streams.err,
+                           format);
 }
 
 constexpr OptionRow kTapeGetOptions[] = {
@@ -193,10 +215,7 @@ constexpr OptionRow kTapeGetOptions[] = {
      [](CommandOptions& o, const std::string& value) {
        o.tapeRead.dataSet = ParseOptionNumber("--data-set", value, 1, tape::kMostDataSets);
      }},
-    {"code-page", 0, true,
-     [](CommandOptions& o, const std::string& value) {
-       o.tapeRead.codePage = CodePageOption(value);
-     }},
+    {"code-page", 0, true, StoreReadCodePage},
 };
 
 // IMAGE [OUTPUT]: the input, then the named output.
@@ -241,7 +260,9 @@ const CommandRow& TapeCommand() {
       "  --volume SERIAL          the volume serial, 1 to 6 of A-Z, 0-9 (LABELS)\n"
       "  --owner NAME             VOL1's owner, up to 10 label characters\n"
       "  --data-set NAME          once per record file, in order: its data set name\n"
-      "                           (default: the file's name, upper-cased)\n"
+      "                           (default: the file's name without its extension,\n"
+      "                           upper-cased, each part cut to 8 characters:\n"
+      "                           prospects.dat is PROSPECT)\n"
       "  --date YYYY-MM-DD        the creation date, 1900-01-01 to 2155-12-31\n"
       "                           (default: SOURCE_DATE_EPOCH, else today)\n"
       "  --expires YYYY-MM-DD|never  the expiration date, in the same years\n"
@@ -249,6 +270,8 @@ const CommandRow& TapeCommand() {
       "                           \" 99365\", which tape management keeps for ever\n"
       "  --compress zlib|bzip2|none  HET's compression (default zlib)\n"
       "  --chunk-size N           4,096 to 65,535 bytes an image chunk (65,535)\n"
+      "  --sheet FILE             write the transmittal sheet of the volume to FILE,\n"
+      "                           as tape-list prints it, names in full\n"
       "  --quiet                  no progress line\n"
       "  --verbose                a line for each data set on standard error\n",
       TapeOperands,
@@ -260,10 +283,16 @@ const CommandRow& TapeCommand() {
 const CommandRow& TapeListCommand() {
   static const CommandRow row{
       "tape-list",
-      {},
-      "tape-list IMAGE",
-      "List the volume of IMAGE and its data sets: name, record format and length,\n"
-      "block size, records, blocks, creation date, code.\n",
+      kTapeListOptions,
+      "tape-list [--json] [--code-page PAGE] IMAGE",
+      "Print the transmittal sheet of IMAGE, as tape --sheet writes it: the volume\n"
+      "(serial, owner, labels, code page, image format), each data set (name as\n"
+      "HDR1 holds it, RECFM, LRECL, BLKSIZE, records, blocks, dates, SHA-256 of the\n"
+      "record file tape-get gives back) and the record layout.\n"
+      "  --json            the same fields as one JSON object (lbcv-records(1)\n"
+      "                    names them)\n"
+      "  --code-page PAGE  the code page of EBCDIC data, which no label records:\n"
+      "                    the SHA-256 is of the data read in it (IBM-037)\n",
       TapeListOperands,
       RunTapeList,
       &kRecordsSignals};

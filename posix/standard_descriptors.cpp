@@ -8,11 +8,12 @@
 
 namespace lbcv {
 
-void OpenClosedStandardDescriptors() {
+void OpenClosedStandardDescriptors(ClosedStream how) {
   for (int descriptor = 0; descriptor <= 2; ++descriptor) {
     if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    const int mode = how == ClosedStream::kEmpty ? O_RDWR : descriptor == 0 ? O_WRONLY : O_RDONLY;
     // The lowest free descriptor is this one, since those below it are open.
-    const int opened = open("/dev/null", (descriptor == 0 ? O_WRONLY : O_RDONLY) | O_NOCTTY);
+    const int opened = open("/dev/null", mode | O_NOCTTY);
     if (opened != descriptor && opened >= 0) close(opened);
   }
 }

@@ -29,6 +29,7 @@ struct TapeOptions {
   std::optional<DataCode> code;      // none: EBCDIC with IBM labels or a code page, ASCII otherwise
   std::optional<CodePage> codePage;  // of EBCDIC data; none: 037
   std::string volume = "LABELS";
+  bool volumeGiven = false;  // --volume: the sheet says when the serial is the default
   std::string owner;
   std::vector<std::string> dataSets;    // none, or one for each input
   std::optional<CalendarDate> date;     // none: SOURCE_DATE_EPOCH, else today
@@ -37,6 +38,7 @@ struct TapeOptions {
   std::size_t chunkSize = 65535;
   bool verbose = false;
   bool quiet = false;  // no progress line
+  std::string sheet;   // where the transmittal sheet goes; empty: nowhere
 
   DataCode Code() const {
     return code.value_or(labels == LabelChoice::kIbm || codePage ? DataCode::kEbcdic

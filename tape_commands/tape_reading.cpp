@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,10 +14,9 @@
 #include "command_io/exit_status.h"
 #include "command_io/named_output.h"
 #include "console/ending.h"
-#include "console/grouped_number.h"
 #include "posix/pending_signal.h"
-#include "records/text_encoding.h"
-#include "tape/label_date.h"
+#include "tape/sha256.h"
+#include "tape_commands/transmittal_sheet.h"
 #include "tape_commands/volume_walk.h"
 #include "tape_image/image_reader.h"
 
@@ -35,56 +35,53 @@ void ThrowOnEndingSignal() {
   if (const int signalNumber = PendingSignal(); signalNumber != 0) throw SignalEnding{signalNumber};
 }
 
-std::string Padded(std::string text, std::size_t width, bool right) {
-  if (text.size() >= width) return text;
-  const std::string pad(width - text.size(), ' ');
-  return right ? pad + text : text + pad;
-}
-
-std::string Maybe(const std::optional<std::int64_t>& value) {
-  return value ? Grouped(*value) : "-";
-}
-
-// A label field as show writes a record's text: bytes from the image never
-// reach the terminal as controls (an ESC in an owner field would set its
-// title or clear its screen).
-std::string Shown(std::string_view text, records::TextEncoding encoding) {
-  std::string shown;
-  records::AppendLabelText(shown, text, encoding);
-  return shown;
-}
-
-std::string Row(const DataSetInfo& info, records::TextEncoding encoding) {
-  std::string format =
-      info.recordFormat == ' ' ? "-" : Shown(std::string(1, info.recordFormat), encoding);
-  if (info.recordLength && info.blockSize && *info.blockSize > *info.recordLength) format += "B";
-  std::optional<std::int64_t> records;
-  if (info.recordLength && *info.recordLength > 0 && info.bytes % *info.recordLength == 0) {
-    records = info.bytes / *info.recordLength;
-  } else if (info.bytes == 0) {
-    records = 0;
+std::string CompressionName(Compression compression) {
+  switch (compression) {
+    case Compression::kZlib:
+      return "zlib";
+    case Compression::kBzip2:
+      return "bzip2";
+    case Compression::kNone:
+      break;
   }
-  const std::optional<CalendarDate> created = ParseLabelDate(info.created);
-  return Padded(std::to_string(info.number), 3, true) + "  " +
-         Padded(Shown(info.name, encoding), 17, false) + "  " + Padded(format, 5, false) +
-         Padded(Maybe(info.recordLength), 7, true) + Padded(Maybe(info.blockSize), 9, true) +
-         Padded(Maybe(records), 11, true) + Padded(Grouped(info.blocks), 9, true) + "  " +
-         Padded(created ? IsoDate(*created) : "-", 10, false) + "  " +
-         (info.code == DataCode::kEbcdic ? "EBCDIC" : "ASCII") + "\n";
+  return "none";
 }
 
-std::string Heading(const VolumeInfo& volume, records::TextEncoding encoding) {
-  std::string text;
-  if (!volume.standard) {
-    text = "Volume without labels\n";
-  } else {
-    text = "Volume " + Shown(volume.serial, encoding) +
-           (volume.owner.empty() ? "" : ", owner " + Shown(volume.owner, encoding)) +
-           (volume.standard == LabelStandard::kIbm ? ", IBM standard labels (EBCDIC)\n"
-                                                   : ", ANSI labels (ASCII)\n");
+// The volume's part of the sheet, as far as the image has been read.
+void FillVolume(SheetVolume& sheet, const VolumeInfo& volume, const std::string& image) {
+  sheet.standard = volume.standard;
+  sheet.labelVersion = volume.labelVersion;
+  sheet.serial = volume.serial;
+  sheet.owner = volume.owner;
+  sheet.names = volume.standard ? NameKnown::kLabelIdentifier : NameKnown::kNone;
+  // An uncompressed HET image is an AWSTAPE image: only its name tells them apart.
+  sheet.imageFormat = IsHetName(image) || !volume.compressions.empty() ? "HET" : "AWSTAPE";
+  sheet.compression.clear();
+  for (const Compression compression : volume.compressions) {
+    sheet.compression += (sheet.compression.empty() ? "" : ", ") + CompressionName(compression);
   }
-  return text +
-         "  #  Data set           RECFM  LRECL  BLKSIZE    Records   Blocks  Created     Code\n";
+  if (sheet.compression.empty()) sheet.compression = "none";
+}
+
+SheetDataSet SheetRow(const DataSetInfo& info, const std::string& codePage, std::string sha256) {
+  SheetDataSet row;
+  row.sequence = info.number;
+  row.name = info.name;
+  row.recordFormat = info.recordFormat;
+  row.blocked = info.blocked;
+  row.recordLength = info.recordLength;
+  row.blockSize = info.blockSize;
+  if (info.bytes == 0) {
+    row.records = 0;
+  } else if (info.recordLength && *info.recordLength > 0 && info.bytes % *info.recordLength == 0) {
+    row.records = info.bytes / *info.recordLength;
+  }
+  row.blocks = info.blocks;
+  row.created = info.created;
+  row.expires = info.expires;
+  row.codePage = info.code == DataCode::kEbcdic ? codePage : "ASCII";
+  row.sha256 = std::move(sha256);
+  return row;
 }
 
 // Opens `image` and hands `visit` a walk of its volume from the start; what
@@ -112,23 +109,49 @@ std::optional<std::string> WalkImage(const std::string& image, SystemCalls& syst
 }  // namespace
 
 Ending RunTapeList(const std::string& image, SystemCalls& system, std::ostream& out,
-                   std::ostream& err) {
+                   std::ostream& err, const TapeListFormat& format) {
+  SheetVolume sheet;
+  sheet.codePage = format.page.name;
+  sheet.recordSeparator = format.page.toEbcdic[0x1E];
+  sheet.groupSeparator = format.page.toEbcdic[0x1D];
+  bool walked = false;
   std::optional<std::string> problem;
   try {
-    const records::TextEncoding encoding = records::EncodingOfEnvironment();
-    problem = WalkImage(image, system, [&](VolumeWalk& walk) {
-      out << Heading(walk.Volume(), encoding);
-      while (const std::optional<DataSetInfo> info =
-                 walk.NextDataSet([](std::string_view) { ThrowOnEndingSignal(); })) {
-        out << Row(*info, encoding);
-      }
-    });
+    problem = WalkImage(
+        image, system,
+        [&](VolumeWalk& walk) {
+          walked = true;
+          FillVolume(sheet, walk.Volume(), image);
+          Sha256 digest;
+          while (const std::optional<DataSetInfo> info =
+                     walk.NextDataSet([&](std::string_view block) {
+                       ThrowOnEndingSignal();
+                       digest.Update(block);
+                     })) {
+            sheet.dataSets.push_back(SheetRow(*info, format.page.name, digest.HexDigest()));
+            FillVolume(sheet, walk.Volume(), image);
+          }
+        },
+        format.page);
   } catch (const SignalEnding& ending) {
     return {0, ending.signalNumber};
   }
   if (const int signalNumber = PendingSignal(); signalNumber != 0) return {0, signalNumber};
+  // The volume's code is its data's: that of the first data set with records
+  // (no label says it), else the labels'. An empty data set is in it too.
+  const auto withRecords = std::find_if(sheet.dataSets.begin(), sheet.dataSets.end(),
+                                        [](const SheetDataSet& row) { return row.blocks > 0; });
+  if (withRecords != sheet.dataSets.end()) {
+    sheet.codePage = withRecords->codePage;
+  } else if (sheet.standard != LabelStandard::kIbm) {
+    sheet.codePage = "ASCII";
+  }
+  for (SheetDataSet& row : sheet.dataSets) {
+    if (row.blocks == 0) row.codePage = sheet.codePage;
+  }
+  // The sheet of what was read stands before the problem.
+  if (walked) out << (format.json ? SheetJson(sheet) : SheetText(sheet, format.encoding));
   if (!problem) return {kStatusOk, 0};
-  // What was listed stands before the problem.
   out.flush();
   err << kProgram << ": " << *problem << "\n";
   return {kStatusFaulty, 0};

@@ -8,15 +8,25 @@
 
 #include "console/ending.h"
 #include "files/system_calls.h"
+#include "records/text_encoding.h"
 #include "tape/code_page.h"
 
 namespace lbcv::tape {
 
-// Lists the volume and its data sets on `out`; status 0, or 1 for an image
-// that is damaged or cannot be read (told on `err`); or the ending signal
-// noted between two blocks.
+// How tape-list writes the sheet.
+struct TapeListFormat {
+  bool json = false;
+  // The page of the data's EBCDIC, which no label records: the one it is
+  // read in and the sheet names.
+  CodePage page = CodePage037();
+  records::TextEncoding encoding = records::TextEncoding::kAscii;  // of the text sheet
+};
+
+// Writes the transmittal sheet of the volume on `out`; status 0, or 1 for an
+// image that is damaged or cannot be read (told on `err`, after the sheet of
+// what was read before); or the ending signal noted between two blocks.
 Ending RunTapeList(const std::string& image, SystemCalls& system, std::ostream& out,
-                   std::ostream& err);
+                   std::ostream& err, const TapeListFormat& format = {});
 
 // Writes data set `number` (from 1) of `image` to `output` ("-": standard
 // output) in ISO 8859-1, EBCDIC data read in `page`, through the one named

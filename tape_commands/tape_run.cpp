@@ -28,10 +28,13 @@
 #include "console/grouped_number.h"
 #include "posix/pending_signal.h"
 #include "records/record_scan.h"
+#include "records/text_encoding.h"
 #include "tape/aws_chunks.h"
 #include "tape/code_page.h"
 #include "tape/data_set_name.h"
+#include "tape/sha256.h"
 #include "tape/standard_labels.h"
+#include "tape_commands/transmittal_sheet.h"
 #include "tape_image/image_writer.h"
 #include "tape_image/tape_drive.h"
 
@@ -76,6 +79,8 @@ class TapeRun {
   CalendarDate Today();
   void OpenOutput();
   void CheckNames();
+  void OpenSheet();
+  void StartSheet();
   void WriteDataSet(std::size_t index);
   void Label(const std::string& text);
   void EndBlock();
@@ -94,6 +99,8 @@ class TapeRun {
   std::string created_;
   std::string expires_;
   std::optional<command_io::ReplacedOutput> image_;
+  std::vector<std::string> sheetInputs_;  // what the sheet must not replace
+  std::optional<command_io::ReplacedOutput> sheetFile_;
   std::unique_ptr<TapeOutput> output_;
   std::string reading_;      // the record file being read
   std::vector<char> block_;  // the block being filled, of the block length
@@ -105,6 +112,7 @@ class TapeRun {
   std::int64_t totalBytes_ = -1;  // of all the record files; -1 when one has no size
   std::int64_t bytesRead_ = 0;    // of records, in all the files so far
   std::int64_t recordsRead_ = 0;
+  SheetVolume sheet_;  // filled as the volume is written, when a sheet is asked for
 };
 
 Ending TapeRun::Run() {
@@ -128,6 +136,7 @@ Ending TapeRun::Run() {
   if (problem || PendingSignal() != 0) {
     // An unfinished image leaves the one it was to replace as it was.
     image_.reset();
+    sheetFile_.reset();
     if (const int signalNumber = PendingSignal(); signalNumber != 0) return {0, signalNumber};
     Tell(problem->text);
     return {problem->status, 0};
@@ -147,7 +156,9 @@ void TapeRun::Write() {
   CheckNames();
   created_ = LabelDate(options_.date ? *options_.date : Today());
   expires_ = options_.expires ? LabelDate(*options_.expires) : std::string(kNoExpiration);
+  if (!options_.sheet.empty()) OpenSheet();
   OpenOutput();
+  if (!options_.sheet.empty()) StartSheet();
   if (progress_) {
     totalBytes_ = TotalBytes();
     progress_->Start("");
@@ -159,6 +170,66 @@ void TapeRun::Write() {
   output_.reset();
   if (PendingSignal() != 0) throw SignalEnding{PendingSignal()};
   image_->Finish();
+  // The sheet describes the volume that is there: it follows the image.
+  if (sheetFile_) {
+    const std::string text = SheetText(sheet_, records::EncodingOfEnvironment());
+    if (const int error = command_io::WriteAll(system_, sheetFile_->Descriptor(), text);
+        error != 0) {
+      throw Problem{kStatusInputOutput, command_io::OutputName(options_.sheet) +
+                                            ": write error: " + std::strerror(error)};
+    }
+    sheetFile_->Finish();
+  }
+}
+
+// The sheet's output, opened before the image's: a sheet that would take
+// the place of the image or of a record file, under any name, is refused
+// before anything is written.
+void TapeRun::OpenSheet() {
+  const std::string& sheet = options_.sheet;
+  if (sheet == options_.output) {
+    throw Problem{kStatusUsage, "--sheet " + sheet + " is the image"};
+  }
+  sheetInputs_ = options_.inputs;
+  sheetInputs_.push_back(options_.output);
+  sheetFile_.emplace(command_io::OutputRequest{sheet, sheetInputs_, "sheets", false}, system_);
+}
+
+// The volume's part of the sheet, known before the first data set.
+void TapeRun::StartSheet() {
+  if (labelled_) sheet_.standard = standard_;
+  if (standard_ == LabelStandard::kAnsi && labelled_) {
+    const std::string version =
+        ReadField(VolumeLabel(standard_, {options_.volume, options_.owner}),
+                  LayoutOf(standard_, LabelKind::kVolume), LabelField::kStandardVersion)
+            .value_or("");
+    if (version.size() == 1 && version[0] >= '1' && version[0] <= '9') {
+      sheet_.labelVersion = version[0] - '0';
+    }
+  }
+  sheet_.serial = options_.volume;
+  sheet_.defaultSerial = !options_.volumeGiven;
+  sheet_.defaultBlocks = !options_.recordsPerBlock && !options_.blockSize;
+  sheet_.owner = options_.owner;
+  const bool ebcdic = options_.Code() == DataCode::kEbcdic;
+  sheet_.codePage = ebcdic ? options_.DataPage().name : "ASCII";
+  if (dynamic_cast<TapeDrive*>(output_.get()) != nullptr) {
+    sheet_.imageFormat = "tape drive";
+  } else if (IsHetName(options_.output)) {
+    sheet_.imageFormat = "HET";
+    const Compression compression = options_.compress.value_or(Compression::kZlib);
+    sheet_.compression = compression == Compression::kZlib    ? "zlib"
+                         : compression == Compression::kBzip2 ? "bzip2"
+                                                              : "none";
+  } else {
+    sheet_.imageFormat = "AWSTAPE";
+    sheet_.compression = "none";
+  }
+  sheet_.names = labelled_ ? NameKnown::kFull : NameKnown::kNone;
+  if (ebcdic) {
+    sheet_.recordSeparator = options_.DataPage().toEbcdic[0x1E];
+    sheet_.groupSeparator = options_.DataPage().toEbcdic[0x1D];
+  }
 }
 
 // SOURCE_DATE_EPOCH, for a build that must come out the same each time; else the clock.
@@ -292,6 +363,8 @@ void TapeRun::WriteDataSet(std::size_t index) {
   const CodePage& page = options_.DataPage();
   // Bytes over 0x7F have no place in the 7-bit ASCII that ANSI volumes are read in.
   bool toldEightBit = !ansi || ebcdic;
+  const bool sheet = !options_.sheet.empty();
+  Sha256 digest;  // of the records as tape-get gives them back
   bool lineEnds = false;
   blocks_ = 0;
   std::ostringstream fault;
@@ -303,6 +376,7 @@ void TapeRun::WriteDataSet(std::size_t index) {
         lineEnds = layout.lineEnds;
         const std::string_view bytes =
             record.substr(0, static_cast<std::size_t>(layout.RecordLength()));
+        if (sheet) digest.Update(bytes);
         if (ebcdic) {
           CopyToEbcdic(page, bytes, block_.data() + filled_);
         } else {
@@ -340,6 +414,24 @@ void TapeRun::WriteDataSet(std::size_t index) {
     Label(DataSetLabel1(standard_, true, info));
     Label(DataSetLabel2(standard_, true, info));
     output_->WriteTapeMark();
+  }
+  if (sheet) {
+    SheetDataSet row;
+    row.sequence = sequence;
+    row.name = name;
+    row.recordFormat = 'F';
+    row.blocked = info.blockLength > info.recordLength;
+    row.recordLength = info.recordLength;
+    row.blockSize = info.blockLength;
+    row.records = records;
+    row.blocks = blocks_;
+    if (labelled_) {
+      row.created = created_;
+      row.expires = expires_;
+    }
+    row.codePage = sheet_.codePage;
+    row.sha256 = digest.HexDigest();
+    sheet_.dataSets.push_back(std::move(row));
   }
   if (options_.verbose) {
     Tell(file + ": data set " + std::to_string(sequence) + " " + name + ": " +

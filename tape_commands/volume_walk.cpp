@@ -33,13 +33,15 @@ std::optional<DataCode> CodeOfRecords(std::string_view block) {
 VolumeWalk::VolumeWalk(ImageReader& reader, const CodePage& page) : reader_(reader), page_(page) {
   pending_ = reader_.Next();
   if (!pending_ || pending_->kind != TapeEvent::Kind::kBlock) return;
-  const std::optional<ReadLabel> label = RecogniseVolumeLabel(pending_->block);
+  const std::optional<VolumeLabelFields> label = ReadVolumeLabel(pending_->block);
   if (!label) return;
   pending_.reset();
   volume_.standard = label->standard;
-  const auto layout = LayoutOf(label->standard, LabelKind::kVolume);
-  volume_.serial = ReadField(label->text, layout, LabelField::kVolumeSerial).value_or("");
-  volume_.owner = ReadField(label->text, layout, LabelField::kOwner).value_or("");
+  volume_.serial = label->serial;
+  volume_.owner = label->owner;
+  if (label->standardVersion >= '1' && label->standardVersion <= '9') {
+    volume_.labelVersion = label->standardVersion - '0';
+  }
 }
 
 void VolumeWalk::Damage(const std::string& what) const {
@@ -47,12 +49,19 @@ void VolumeWalk::Damage(const std::string& what) const {
 }
 
 std::optional<TapeEvent> VolumeWalk::Next() {
+  std::optional<TapeEvent> event;
   if (pending_) {
-    std::optional<TapeEvent> event = std::move(pending_);
+    event = std::move(pending_);
     pending_.reset();
-    return event;
+  } else {
+    event = reader_.Next();
   }
-  return reader_.Next();
+  if (event && event->compression != Compression::kNone &&
+      std::find(volume_.compressions.begin(), volume_.compressions.end(), event->compression) ==
+          volume_.compressions.end()) {
+    volume_.compressions.push_back(event->compression);
+  }
+  return event;
 }
 
 std::string VolumeWalk::LabelText(const std::string& block) const {
@@ -81,7 +90,13 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
       any = true;
       const std::string text = LabelText(event->block);
       if (text.starts_with("HDR1")) header1 = ReadDataSetLabel1(*volume_.standard, text, fields);
-      if (text.starts_with("HDR2")) ReadDataSetLabel2(*volume_.standard, text, fields);
+      if (text.starts_with("HDR2") && ReadDataSetLabel2(*volume_.standard, text, fields) &&
+          !fields.blockLength &&
+          ReadField(text, LayoutOf(*volume_.standard, LabelKind::kDataSet2),
+                    LabelField::kBlockLength) == "00000") {
+        // Zeros and no large-block length: the block length of an empty data set.
+        fields.blockLength = 0;
+      }
     }
     if (!any) {
       ended_ = true;
@@ -90,9 +105,11 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
     if (!header1) Damage("data set " + Grouped(info.number) + " has no HDR1 label");
     info.name = fields.identifier;
     info.created = fields.created;
+    info.expires = fields.expires;
     info.recordFormat = fields.recordFormat;
     info.recordLength = fields.recordLength;
     info.blockSize = fields.blockLength;
+    info.blocked = fields.blocked;
   }
   bool data = false;
   std::string text;
@@ -141,6 +158,7 @@ std::optional<DataSetInfo> VolumeWalk::NextDataSet(
     ended_ = true;
     return std::nullopt;
   }
+  if (!labelled) info.blocked = info.recordLength && *info.blockSize > *info.recordLength;
   if (labelled) {
     DataSetLabelFields trailer;
     bool trailer1 = false;

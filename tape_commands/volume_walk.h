@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tape/code_page.h"
 #include "tape/standard_labels.h"
@@ -19,8 +20,12 @@ namespace lbcv::tape {
 
 struct VolumeInfo {
   std::optional<LabelStandard> standard;  // none: unlabeled
+  std::optional<int> labelVersion;        // ANSI VOL1's label standard version
   std::string serial;
   std::string owner;
+  // The methods of the blocks that the image keeps compressed, as found so
+  // far: none in an AWSTAPE image.
+  std::vector<Compression> compressions;
 };
 
 struct DataSetInfo {
@@ -31,8 +36,10 @@ struct DataSetInfo {
   std::optional<std::int64_t> blockSize;     // HDR2's, or the longest block without labels
   std::int64_t bytes = 0;
   std::int64_t blocks = 0;
-  std::string created;  // cyyddd; empty without labels
-  DataCode code = DataCode::kAscii;
+  bool blocked = false;              // HDR2's block attribute, or blocks of records
+  std::string created;               // cyyddd; empty without labels
+  std::string expires;               // cyyddd, as created
+  DataCode code = DataCode::kAscii;  // of the records; not known without any
 };
 
 class VolumeWalk {

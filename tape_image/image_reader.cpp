@@ -86,17 +86,18 @@ std::optional<TapeEvent> ImageReader::Next() {
       Damage(at, "the image ends inside a chunk of " + Grouped(header.length) + " bytes");
     }
     if ((header.flags1 & kEndOfBlock) == 0) continue;
+    Compression kind = Compression::kNone;
     if (compression != 0) {
-      const Compression kind = compression == kZlibCompressed    ? Compression::kZlib
-                               : compression == kBzip2Compressed ? Compression::kBzip2
-                                                                 : Compression::kNone;
+      kind = compression == kZlibCompressed    ? Compression::kZlib
+             : compression == kBzip2Compressed ? Compression::kBzip2
+                                               : Compression::kNone;
       if (kind == Compression::kNone) Damage(at, "an unknown compression");
       if (!CompressionAvailable(kind)) Damage(at, "a compression this build cannot read");
       std::optional<std::string> plain = DecompressBlock(block, kind, kLargestBlock);
       if (!plain) Damage(at, "a compressed block that does not decompress");
       block = std::move(*plain);
     }
-    return TapeEvent{TapeEvent::Kind::kBlock, std::move(block)};
+    return TapeEvent{TapeEvent::Kind::kBlock, std::move(block), kind};
   }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files/system_calls.h"
+#include "tape_image/block_compression.h"
 
 namespace lbcv::tape {
 
@@ -51,7 +52,8 @@ struct ImageReadError {
 
 struct TapeEvent {
   enum class Kind { kBlock, kTapeMark } kind;
-  std::string block;  // a block's bytes
+  std::string block;                             // a block's bytes
+  Compression compression = Compression::kNone;  // how the image held the block
 };
 
 class ImageReader {

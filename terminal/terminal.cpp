@@ -204,15 +204,6 @@ void ReclaimTerminalForSignal() {
   }
 }
 
-void EnsureStandardDescriptors() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // The lowest free descriptor is this one, since those below it are open.
-    int opened = open("/dev/null", O_RDWR);
-    if (opened != fd && opened >= 0) close(opened);
-  }
-}
-
 bool TerminalCanBeDrawnOn() {
   return HasCursorAddressing(std::getenv("TERM"));
 }

@@ -53,9 +53,6 @@ void ReleaseTerminalForSignal();
 // Takes the terminal again after a stop: raw mode, if it was in force.
 void ReclaimTerminalForSignal();
 
-// Any of the descriptors 0, 1 and 2 that is closed is opened on /dev/null, so
-// that no file the program opens later can take its place.
-void EnsureStandardDescriptors();
 // True when TERM is set and is not "dumb": the terminal has cursor addressing.
 bool TerminalCanBeDrawnOn();
 // Sets LC_CTYPE from the environment and tells whether its code set is UTF-8.

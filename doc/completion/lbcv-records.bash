@@ -15,10 +15,11 @@ _lbcv_records() {
     make) options='--length --line-ends --lf --quiet --verbose' ;;
     tape)
       options='-o --output --records-per-block --block-size --labels --code --code-page --volume
-               --owner --data-set --date --expires --compress --chunk-size --quiet --verbose'
+               --owner --data-set --date --expires --compress --chunk-size --sheet --quiet
+               --verbose'
       ;;
     tape-get) options='--data-set --code-page' ;;
-    tape-list) options='' ;;
+    tape-list) options='--json --code-page' ;;
     *) return 0 ;;
   esac
   # Past a "--" every word is a file name.

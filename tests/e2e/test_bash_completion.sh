@@ -79,6 +79,8 @@ cases=(
   "lbcv-records tape-get --|--code-page,--data-set"
   "lbcv-records tape --code-page IBM27|IBM273,IBM277,IBM278"
   "lbcv-records tape --expires |never"
+  "lbcv-records tape-list --|--code-page,--json"
+  "lbcv-records tape --sh|--sheet"
 )
 lines=()
 for case in "${cases[@]}"; do lines+=("${case%%|*}"); done
@@ -94,7 +96,8 @@ done
 # no other; every command that it names is offered as the first word; and
 # lbcv's two options.
 mapfile -t per_command < <(completions "lbcv-records check --" "lbcv-records show --" \
-  "lbcv-records csv --" "lbcv-records make --" "lbcv-records tape --" "lbcv-records tape-get --")
+  "lbcv-records csv --" "lbcv-records make --" "lbcv-records tape --" "lbcv-records tape-get --" \
+  "lbcv-records tape-list --")
 offered_options=$(tr ',' '\n' <<< "${per_command[*]}" | tr ' ' '\n' | grep . | LC_ALL=C sort -u)
 help=$("$LBCV_RECORDS" --help)
 named_options=$(grep -oE -- '--[a-z][a-z-]*' <<< "$help" | grep -vxE -- '--(help|version)' |

@@ -33,11 +33,19 @@ PY
 
 e2e_session
 title=$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_title}' 2>/dev/null)
-# shellcheck disable=SC2016 # expanded by the shell in tmux
-start_in_tmux bash -c 'echo "the line above"; "$0" tape-list hostile-ibm.aws; "$0" tape-list hostile-ansi.aws' "$records"
-wait_for_exit
-expect_eq "$title" "$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_title}')" "the pane's title"
-expect_eq "the line above" "$(screen_row 1)" "the screen above the listing"
-expect_contains "$(capture)" '\x1b]0;PWNED\x07' "the owner shown as text"
-expect_not_contains "$(capture)" "damaged" "the images read to their end"
+# The sheet's first 14 lines hold every label field (serial, owner, record
+# format, data set name) and fit the pane below the line above them.
+for volume in ibm ansi; do
+  # shellcheck disable=SC2016 # expanded by the shell in tmux
+  start_in_tmux bash -c 'echo "the line above"; "$0" tape-list "$1" | head -n 14' "$records" \
+    "hostile-$volume.aws"
+  wait_for_exit
+  expect_eq "$title" "$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_title}')" \
+    "$volume: the pane's title"
+  expect_eq "the line above" "$(screen_row 1)" "$volume: the screen above the listing"
+  expect_contains "$(capture)" 'Owner      \x1b]0;PWNED\x07' "$volume: the owner shown as text"
+  expect_contains "$(capture)" '1  \x1b]0;PWNED\x07\x1b[2J' "$volume: the name shown as text"
+done
+"$records" tape-list hostile-ibm.aws >/dev/null || fail "the IBM image is not read to its end"
+"$records" tape-list hostile-ansi.aws >/dev/null || fail "the ANSI image is not read to its end"
 echo "PASS"

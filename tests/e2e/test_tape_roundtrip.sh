@@ -66,7 +66,7 @@ for labels in ibm ansi none; do
             cmp -s got.dat "${set_files[$i]}" ||
               fail "data set $n is not ${set_files[$i]}: $labels $code $blocking $image $extra"
           done
-          count=$(grep -c '^ *[0-9]' list.txt)
+          count=$(sed -n 's/^Data sets  *\([0-9,]*\)$/\1/p' list.txt)
           [ "$count" = "${#set_files[@]}" ] ||
             fail "tape-list lists $count data sets, expected ${#set_files[@]}:"$'\n'"$(cat list.txt)"
           runs=$((runs + 1))
@@ -81,12 +81,13 @@ done
 # The records of set 1, the blocks, the date and the code as tape-list tells them.
 SOURCE_DATE_EPOCH=951782400 "$records" tape --records-per-block 10 -o list.aws set1.dat
 "$records" tape-list list.aws >list.txt
-expect_line list.txt '^  1  SET1 +FB +[0-9,]+ +[0-9,]+ +300 +30  2000-02-29  EBCDIC$' "tape-list of list.aws"
+expect_line list.txt '^1  FB +[0-9,]+ +[0-9,]+ +300 +30  2000-02-29  - +IBM-037$' "tape-list of list.aws"
+expect_line list.txt '^1  SET1$' "tape-list of list.aws: the name"
 
 # Without labels the record length is the one that fits the first block's records.
 "$records" tape --labels none --records-per-block 10 -o plain.aws set1.dat
 "$records" tape-list plain.aws >plain.txt
-expect_line plain.txt '^  1 +FB +[0-9,]+ +[0-9,]+ +300 +30  - +ASCII$' "tape-list of plain.aws"
+expect_line plain.txt '^1 +FB +[0-9,]+ +[0-9,]+ +300 +30  - +- +ASCII$' "tape-list of plain.aws"
 
 # Damage: a cut image, a wrong previous length, EOF1's count against the blocks.
 head -c 5000 list.aws >cut.aws
@@ -120,6 +121,8 @@ expect_line count.err -F "EOF1 of data set 1 counts 31 blocks, the data set has 
 command -v hetinit >/dev/null || fail "hetinit is missing: scripts/install-deps.sh installs hercules"
 hetinit -d init.aws VOL007 OWNER1 >/dev/null 2>&1 || true
 "$records" tape-list init.aws >init.txt || fail "tape-list of hetinit's volume: $(cat init.txt)"
-expect_line init.txt -F "Volume VOL007, owner OWNER1, IBM standard labels (EBCDIC)" "tape-list of hetinit's volume"
-[ "$(grep -c '^ *[0-9]' init.txt)" = 0 ] || fail "hetinit's volume holds data sets, expected none: $(cat init.txt)"
+for want in "^Serial     VOL007$" "^Owner      OWNER1$" "^Labels     IBM SL$"; do
+  expect_line init.txt "$want" "tape-list of hetinit's volume"
+done
+expect_line init.txt '^Data sets  0$' "hetinit's volume holds data sets, expected none"
 echo "tape round trips: $runs runs, all passed"

@@ -4,7 +4,10 @@
 //     tape marks, or the same damage at the same byte, as whole reads;
 //   - what the reader takes from a sound image, written again by the image
 //     writer (AWS, the chunk size the input chooses), reads back the same;
-//   - the volume walk hands on as many bytes as the data sets it tells of hold.
+//   - the volume walk hands on as many bytes as the data sets it tells of hold;
+//   - the transmittal sheet of what the walk read holds no byte that drives
+//     a terminal (text in ASCII: printable and LF only), and its JSON only
+//     printable ASCII and LF, whatever the labels hold.
 //
 // Input: byte 1 the chunk size of the rewrite (4,096 + 256 times it); bytes 2
 // to 5 the read sizes that cycle, 0 for a whole read; the rest is the image.
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "tape/aws_chunks.h"
+#include "tape_commands/transmittal_sheet.h"
 #include "tape_commands/volume_walk.h"
 #include "tape_image/image_reader.h"
 #include "tape_image/image_writer.h"
@@ -71,6 +75,13 @@ Reading Read(std::string_view image, std::array<std::size_t, 4> cuts) {
   return reading;
 }
 
+bool Printable(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte == '\n' || (byte >= 0x20 && byte < 0x7F);
+  });
+}
+
 bool Same(const Reading& a, const Reading& b) {
   if (a.damage != b.damage || a.events.size() != b.events.size()) return false;
   for (std::size_t i = 0; i < a.events.size(); ++i) {
@@ -115,16 +126,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CutSource source(image, cuts);
   ImageReader reader(source);
+  SheetVolume sheet;
+  sheet.codePage = "IBM-037";
   try {
     VolumeWalk walk(reader);
+    sheet.standard = walk.Volume().standard;
+    sheet.labelVersion = walk.Volume().labelVersion;
+    sheet.serial = walk.Volume().serial;
+    sheet.owner = walk.Volume().owner;
+    sheet.names = sheet.standard ? NameKnown::kLabelIdentifier : NameKnown::kNone;
     while (true) {
       std::int64_t handed = 0;
       const std::optional<DataSetInfo> info = walk.NextDataSet(
           [&](std::string_view block) { handed += static_cast<std::int64_t>(block.size()); });
       if (!info) break;
       Require(handed == info->bytes, "the walk hands on the bytes of its data sets");
+      SheetDataSet row;
+      row.sequence = info->number;
+      row.name = info->name;
+      row.recordFormat = info->recordFormat;
+      row.blocked = info->blocked;
+      row.recordLength = info->recordLength;
+      row.blockSize = info->blockSize;
+      row.blocks = info->blocks;
+      row.created = info->created;
+      row.expires = info->expires;
+      row.codePage = "IBM-037";
+      sheet.dataSets.push_back(row);
     }
   } catch (const ImageDamage&) {
   }
+  Require(Printable(SheetText(sheet, lbcv::records::TextEncoding::kAscii)),
+          "the sheet's text drives no terminal");
+  Require(Printable(SheetJson(sheet)), "the sheet's JSON is printable ASCII");
   return 0;
 }

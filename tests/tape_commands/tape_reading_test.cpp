@@ -109,9 +109,9 @@ TEST(TapeList, StatusesAndMessages) {
       MakeVolume(scratch, "vol.aws", {{"a.dat", test_support::MakeFile(3, 30)}});
   Outcome run = List(image);
   EXPECT_EQ(run.ending.exitStatus, kStatusOk);
-  EXPECT_EQ(run.out.rfind("Volume LABELS, IBM standard labels (EBCDIC)\n", 0), 0U) << run.out;
-  EXPECT_NE(run.out.find("  1  A                  FB       288   32,544          3        1  "
-                         "2026-12-25  EBCDIC\n"),
+  EXPECT_EQ(run.out.rfind("Transmittal sheet\nSerial     LABELS, ", 0), 0U) << run.out;
+  EXPECT_NE(run.out.find("\n1  FB       288   32,544        3       1  2026-12-25  -        "
+                         "IBM-037\n"),
             std::string::npos)
       << run.out;
   EXPECT_EQ(run.err, "");

@@ -69,6 +69,31 @@ TEST(ImageReader, JoinsSplitBlocksAndGivesTapeMarks) {
   EXPECT_EQ(Events(""), "");
 }
 
+// The sheet names the methods the image holds its blocks in.
+TEST(ImageReader, SaysHowEachBlockWasHeld) {
+  for (const Compression method : {Compression::kZlib, Compression::kBzip2}) {
+    if (!CompressionAvailable(method)) continue;
+    const std::string plain(1000, 'x');
+    std::string packed;
+    BlockCompressor compressor(method);
+    ASSERT_TRUE(compressor.Compress(plain, packed));
+    const auto header = EncodeChunkHeader(
+        {static_cast<std::uint16_t>(packed.size()), 0,
+         static_cast<std::uint8_t>(kBeginOfBlock | kEndOfBlock | CompressionFlags(method)), 0});
+    const std::string image = std::string(header.data(), header.size()) + packed +
+                              Chunk(80, static_cast<std::uint16_t>(packed.size()), 0xA0);
+    MemorySource source(image, 4096);
+    ImageReader reader(source);
+    const std::optional<TapeEvent> first = reader.Next();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->block, plain);
+    EXPECT_EQ(first->compression, method);
+    const std::optional<TapeEvent> second = reader.Next();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->compression, Compression::kNone);
+  }
+}
+
 TEST(ImageReader, TellsDamage) {
   const struct {
     std::string image;

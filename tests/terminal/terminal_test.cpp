@@ -128,32 +128,6 @@ TEST(TerminalGuard, AtexitAndTerminateGiveTheTerminalBack) {
   }
 }
 
-TEST(StandardDescriptors, ClosedOnesAreOpenedOnDevNull) {
-  int status = RunInChild([] {
-    struct stat null {};
-    struct stat before {};
-    stat("/dev/null", &null);
-    fstat(2, &before);
-    close(0);
-    close(1);
-    EnsureStandardDescriptors();
-    for (int fd : {0, 1}) {
-      struct stat now {};
-      if (fstat(fd, &now) != 0 || now.st_rdev != null.st_rdev || !S_ISCHR(now.st_mode)) {
-        return ChildFailure("a closed descriptor is not /dev/null");
-      }
-    }
-    struct stat after {};
-    fstat(2, &after);
-    if (after.st_ino != before.st_ino || after.st_dev != before.st_dev) {
-      return ChildFailure("an open descriptor was replaced");
-    }
-    if (write(1, "x", 1) != 1) return ChildFailure("standard output not writable");
-    return 0;
-  });
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-}
-
 // Sets an environment variable for one test, and puts the old value back.
 class ScopedEnvironment {
  public:
