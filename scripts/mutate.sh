@@ -301,10 +301,10 @@ fault "tape-list: ANSI's EOF1 block count checked only when it counts more block
   'volume_.standard == LabelStandard::kAnsi ? std::min(trailer.blockCount.value_or(0), info.blocks % 1000000) : info.blocks;' \
   '^Eof1BlockCountTest\.'
 fault "tape-list: label texts shown raw, control bytes and all" \
-  tape_commands/tape_reading.cpp \
-  '  records::AppendLabelText(shown, text, encoding);' \
-  $'  shown = std::string(text);\n  static_cast<void>(encoding);' \
-  '^TapeList\.LabelFieldsOfAHostileImageNeverDriveTheTerminal$|^e2e\.test_tape_list_terminal$'
+  tape_commands/transmittal_sheet.cpp \
+  '  records::AppendLabelText(out, text, encoding);' \
+  $'  records::AppendLabelText(out, text, encoding);\n  out = text;' \
+  '^TransmittalSheet\.LabelTextIsEscaped$|^TapeList\.LabelFieldsOfAHostileImageNeverDriveTheTerminal$|^e2e\.test_tape_list_terminal$'
 fault "tape-get: no such data set ends with status 0" \
   tape_commands/tape_reading.cpp \
   '      return fail(kStatusFaulty, image + ": no data set "' \
@@ -315,6 +315,103 @@ fault "HET: compressed blocks written newest first" \
   $'  done_.wait(lock, [this] { return jobs_.front()->done; });\n  std::unique_ptr<Job> job = std::move(jobs_.front());\n  jobs_.pop_front();' \
   $'  done_.wait(lock, [this] { return jobs_.back()->done; });\n  std::unique_ptr<Job> job = std::move(jobs_.back());\n  jobs_.pop_back();' \
   '^ImageWriter/Het\.|^e2e\.test_tape_roundtrip$'
+
+# The transmittal sheet: tape --sheet and tape-list.
+fault "sheet: columns parted by one blank, not two" \
+  tape_commands/transmittal_sheet.cpp \
+  'if (i > 0) line += "  ";' \
+  'if (i > 0) line += " ";' \
+  '^TransmittalSheet\.(DataSetColumnsReadBack|NumbersAlignOnTheRight|RecordLayout)$'
+fault "sheet: a column one narrower than its widest value" \
+  tape_commands/transmittal_sheet.cpp \
+  'widths[i] = std::max(widths[i], Width(row[i], encoding));' \
+  'widths[i] = std::max(widths[i], Width(row[i], encoding) - 1);' \
+  '^TransmittalSheet\.(DataSetColumnsReadBack|NumbersAlignOnTheRight)$'
+fault "sheet: day 365 of 1999 shown as a date, not as never expiring" \
+  tape_commands/transmittal_sheet.cpp \
+  'return date == " 99365" || date == " 99366";' \
+  'return date == "99365" || date == " 99366";' \
+  '^TransmittalSheet\.(DataSetColumnsReadBack|JsonFields)$'
+fault "sheet: a block of 32,760 bytes said to need large-block support" \
+  tape_commands/transmittal_sheet.cpp \
+  'return dataSet.blockSize && *dataSet.blockSize > kLongestSmallBlock;' \
+  'return dataSet.blockSize && *dataSet.blockSize >= kLongestSmallBlock;' \
+  '^TransmittalSheet\.DataSetColumnsReadBack$'
+fault "sheet JSON: control bytes of a label written raw, not as \\u00XX" \
+  tape_commands/transmittal_sheet.cpp \
+  '      out += "\\u00" + Hex(byte);' \
+  '      out += c;' \
+  '^TransmittalSheet\.LabelTextIsEscaped$'
+fault "sheet: the SHA-256 of the record bytes taken over the line ends too" \
+  tape_commands/tape_run.cpp \
+  '        if (sheet) digest.Update(bytes);' \
+  '        if (sheet) digest.Update(record);' \
+  '^TapeSheetTest\.TapeAndTapeListGiveTheSameSheet$'
+fault "sheet: a serial given with --volume marked as the default one" \
+  tape_commands/tape_run.cpp \
+  '  sheet_.defaultSerial = !options_.volumeGiven;' \
+  '  sheet_.defaultSerial = options_.volumeGiven;' \
+  '^TapeSheetTest\.TapeAndTapeListGiveTheSameSheet$'
+fault "tape --sheet: a sheet under another name of the image not refused" \
+  tape_commands/tape_run.cpp \
+  '  sheetInputs_.push_back(options_.output);' \
+  '' \
+  '^TapeSheetTest\.ASheetOverTheImageOrARecordFileIsRefused$'
+fault "tape --sheet: the sheet named as the image not refused" \
+  tape_commands/tape_run.cpp \
+  '  if (sheet == options_.output) {' \
+  '  if (sheet != sheet) {' \
+  '^TapeSheetTest\.ASheetOverTheImageOrARecordFileIsRefused$'
+fault "tape-list: an empty data set's code page not the volume's" \
+  tape_commands/tape_reading.cpp \
+  '    if (row.blocks == 0) row.codePage = sheet.codePage;' \
+  '    if (row.blocks < 0) row.codePage = sheet.codePage;' \
+  '^TapeSheetTest\.TapeAndTapeListGiveTheSameSheet$'
+fault "tape-list: each block's first byte left out of the SHA-256" \
+  tape_commands/tape_reading.cpp \
+  '                       digest.Update(block);' \
+  '                       digest.Update(block.substr(1));' \
+  '^TapeSheetTest\.TapeAndTapeListGiveTheSameSheet$|^e2e\.test_tape_sheet$'
+fault "tape-list --code-page: the labels read in code page 037 whatever page is asked for" \
+  tape_commands/tape_reading.cpp \
+  '        format.page);' \
+  '        CodePage037());' \
+  '^e2e\.test_tape_sheet$'
+fault "tape-list: the record format shown unblocked whatever HDR2 says" \
+  tape_commands/volume_walk.cpp \
+  $'    info.blocked = fields.blocked;\n' \
+  '' \
+  '^e2e\.test_tape_sheet$'
+fault "tape-list: the expiration date of HDR1 not shown" \
+  tape_commands/volume_walk.cpp \
+  $'    info.expires = fields.expires;\n' \
+  '' \
+  '^e2e\.test_tape_sheet$'
+fault "tape --volume: not noted as given, so the sheet calls its serial the default" \
+  lbcv_records/tape_arguments.cpp \
+  $'  options.tape.volumeGiven = true;\n' \
+  '' \
+  '^e2e\.test_tape_sheet$'
+fault "SHA-256: a message of 55 bytes padded into two blocks" \
+  tape/sha256.cpp \
+  '(pendingLength_ < 56 ? 56 : 120)' \
+  '(pendingLength_ < 55 ? 56 : 120)' \
+  '^Sha256\.LengthsAroundThePadding$'
+fault "SHA-256: the message schedule's sigma 0 shifts by 2, not 3" \
+  tape/sha256.cpp \
+  '(std::rotr(w15, 7) ^ std::rotr(w15, 18) ^ (w15 >> 3))' \
+  '(std::rotr(w15, 7) ^ std::rotr(w15, 18) ^ (w15 >> 2))' \
+  '^Sha256\.'
+fault "SHA-256: a round given the word before its own" \
+  tape/sha256.cpp \
+  '    Round(c, d, e, f, g, h, a, b, word(i + 6));' \
+  '    Round(c, d, e, f, g, h, a, b, word(i + 5));' \
+  '^Sha256\.'
+fault "SHA-256: a full 64-byte piece held back, not compressed" \
+  tape/sha256.cpp \
+  '    if (pendingLength_ < pending_.size()) return;' \
+  '    if (pendingLength_ <= pending_.size()) return;' \
+  '^Sha256\.'
 
 # The named outputs.
 fault "named output: an input given as the output no longer refused" \
@@ -362,7 +459,7 @@ fault "lbcv-records: an output that was not written whole ends with status 0" \
   '^e2e\.test_records_endings$|^e2e\.test_records_cli$'
 fault "lbcv-records: closed standard descriptors not opened on /dev/null, so a file takes their place" \
   lbcv_records/main.cpp \
-  $'  lbcv::OpenClosedStandardDescriptors();\n' \
+  $'  lbcv::OpenClosedStandardDescriptors(lbcv::ClosedStream::kFailing);\n' \
   '' \
   '^e2e\.test_records_endings$'
 fault "tape-get: run with no signal row, so a signal kills it with a part record out" \
