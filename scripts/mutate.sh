@@ -223,7 +223,9 @@ fault "label dates: the year 2156 taken, which the labels cannot hold" \
   'kLastLabelYear = 2156;' \
   '^LabelDate\.RefusesWhatIsNoDay$|^TapeArguments\.Refusals$|^e2e\.test_tape_labels$'
 
-# The code pages.
+# The code pages. CodePageIconv.* and e2e.test_tape_code_pages compare with the
+# C library's EBCDIC converters (iconv; the e2e test uses hetget and tapemap
+# too): where it has none, as in the cross builds, they cannot run.
 # Once missed.
 fault "code page 037: the EBCDIC of ISO 8859-1 E0 and E1 swapped" \
   tape/code_page.cpp \
@@ -372,6 +374,7 @@ fault "tape-list: each block's first byte left out of the SHA-256" \
   '                       digest.Update(block);' \
   '                       digest.Update(block.substr(1));' \
   '^TapeSheetTest\.TapeAndTapeListGiveTheSameSheet$|^e2e\.test_tape_sheet$'
+# Its test needs iconv's EBCDIC converters, as the code pages' rows do.
 fault "tape-list --code-page: the labels read in code page 037 whatever page is asked for" \
   tape_commands/tape_reading.cpp \
   '        format.page);' \
@@ -411,7 +414,7 @@ fault "SHA-256: a full 64-byte piece held back, not compressed" \
   tape/sha256.cpp \
   '    if (pendingLength_ < pending_.size()) return;' \
   '    if (pendingLength_ <= pending_.size()) return;' \
-  '^Sha256\.'
+  '^Sha256\.(StandardExamples|LengthsAroundThePadding|PiecesGiveTheDigestOfTheWhole)$'
 
 # The named outputs.
 fault "named output: an input given as the output no longer refused" \
@@ -424,7 +427,7 @@ fault "named output: a replaced file loses its mode" \
   '    if (const int result = system_.Fchmod(file_.Get(), old_->st_mode & 07777); result < 0) {' \
   '    if (const int result = 0; result < 0) {' \
   '^ReplacedOutput\.EachKindOfNameAndWhatBecomesOfTheOldFile$'
-# Caught only as root, where the test can give a file to another owner.
+# Caught only as root, where the test can give the old file another owner.
 fault "named output: a replaced file loses its owner" \
   command_io/named_output.cpp \
   '    if (system_.Fchown(file_.Get(), old_->st_uid, old_->st_gid) < 0) {' \
@@ -461,6 +464,11 @@ fault "lbcv-records: closed standard descriptors not opened on /dev/null, so a f
   lbcv_records/main.cpp \
   $'  lbcv::OpenClosedStandardDescriptors(lbcv::ClosedStream::kFailing);\n' \
   '' \
+  '^e2e\.test_records_endings$'
+fault "lbcv-records: a closed standard output opened for writing, so a lost output is reported as written" \
+  lbcv_records/main.cpp \
+  'OpenClosedStandardDescriptors(lbcv::ClosedStream::kFailing);' \
+  'OpenClosedStandardDescriptors(lbcv::ClosedStream::kEmpty);' \
   '^e2e\.test_records_endings$'
 fault "tape-get: run with no signal row, so a signal kills it with a part record out" \
   lbcv_records/tape_arguments.cpp \
@@ -566,14 +574,21 @@ joined() {
 build_tree() {
   cmake --build "$build" -j "$jobs" >"$1" 2>&1
 }
-# run_named REGEX LOG: runs the tests REGEX names; sets named (their names) and
-# failed (those that failed, one a line).
+# run_named LOG SELECTION...: runs the tests that ctest's SELECTION (-R REGEX, or
+# -I with their numbers) chooses; sets named (their names) and failed (those
+# that failed, one a line).
 run_named() {
-  named=$(ctest --test-dir "$build" -N -R "$1" | sed -n 's/^ *Test *#[0-9]*: //p')
+  local log=$1
+  shift
+  named=$(ctest --test-dir "$build" -N "$@" | sed -n 's/^ *Test *#[0-9]*: //p')
   rm -f "$build/Testing/Temporary/LastTestsFailed.log"
-  ctest --test-dir "$build" -R "$1" -j "$jobs" --timeout 300 --output-on-failure </dev/null \
-    >"$2" 2>&1 || true
+  ctest --test-dir "$build" "$@" -j "$jobs" --timeout 300 --output-on-failure </dev/null \
+    >"$log" 2>&1 || true
   failed=$(sed 's/^[0-9]*://' "$build/Testing/Temporary/LastTestsFailed.log" 2>/dev/null || true)
+}
+# numbers REGEX: the numbers of the tests REGEX names, one a line.
+numbers() {
+  ctest --test-dir "$build" -N -R "$1" | sed -n 's/^ *Test *#\([0-9]*\): .*/\1/p'
 }
 
 echo "== mutate: the tree in $tree, built in $build"
@@ -582,11 +597,15 @@ cmake -S "$tree" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLBCV_W
 build_tree "$work/build.log" || { cat "$work/build.log" >&2; exit 1; }
 
 # The named tests must pass without a fault, or a failure would tell nothing.
-if $find; then all_named=.; else
-all_named=$(for index in "${rows[@]}"; do printf '%s\n' "${tests[index]}"; done | sort -u |
-  paste -sd '|')
+# They are chosen by number: CMake's regular expressions cannot hold all the
+# rows' at once.
+if $find; then
+  run_named "$work/baseline.log" -R .
+else
+  chosen_numbers=$(for index in "${rows[@]}"; do numbers "${tests[index]}"; done | sort -nu |
+    paste -sd ',')
+  run_named "$work/baseline.log" -I "0,0,0,${chosen_numbers:-0}"
 fi
-run_named "$all_named" "$work/baseline.log"
 if [ -z "$named" ] || [ -n "$failed" ]; then
   echo "mutate.sh: the named tests do not all pass without a fault (or none is found):" >&2
   sed 's/^/  /' <<<"$failed" >&2
@@ -621,11 +640,11 @@ for index in "${rows[@]}"; do
     echo "$label: DOES NOT BUILD (see $log)"
     problems+=("$label: does not build with the fault (see $log)")
   elif $find; then
-    run_named '.' "$log"
+    run_named "$log" -R .
     echo "$label: fails: $(joined <<<"${failed:-(none)}")"
     [ -n "$failed" ] || problems+=("$label: no test caught it")
   else
-    run_named "${tests[index]}" "$log"
+    run_named "$log" -R "${tests[index]}"
     passed=$(comm -23 <(sort <<<"$named") <(sort <<<"$failed") | sed '/^$/d')
     if [ -z "$named" ]; then
       echo "$label: NO TEST NAMED BY ${tests[index]}"
@@ -637,7 +656,7 @@ for index in "${rows[@]}"; do
       problems+=("$label: named tests that did not fail: $(joined <<<"$passed")")
     else
       # No named test failed: does any test of the whole suite?
-      run_named '.' "$log.all"
+      run_named "$log.all" -R .
       if [ -z "$failed" ]; then
         echo "$label: NOT CAUGHT by any test"
         problems+=("$label: no test caught it")
