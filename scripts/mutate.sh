@@ -4,11 +4,11 @@
 # of one file in a scratch copy of the tree (build-mutate/tree), builds it
 # incrementally (build-mutate/build, RelWithDebInfo, warnings not errors: a fault
 # that only warns must still reach the tests), runs the tests the row names, and
-# restores the file. It lists each fault whose named tests did not all fail, with
-# the tests that did catch it, if any, from a run of the whole suite, each row
-# whose text is not found exactly once in its file, and each fault that does not
+# restores the file. It lists each fault whose named tests did not all fail
+# (when none did, with the tests of the whole suite that did), each row whose
+# text is not found exactly once in its file, and each fault that does not
 # build; it exits 1 if there is any. Run it before a release and after changing
-# a rule that a row guards (it takes some minutes: `make mutate`).
+# a rule that a row guards (about 8 minutes: `make mutate`).
 #
 # usage: scripts/mutate.sh [--list | --find] [ROW...]   ROW: a row's number or a part of its name
 #   --list       the rows, numbered
@@ -26,7 +26,8 @@ root=$PWD
 #   TEXT    the exact text of FILE that the fault changes (found exactly once)
 #   CHANGE  what it becomes
 #   TESTS   a ctest -R regex: every test it names must fail with the fault
-# A fault that the tests once missed stays here, with the test that now catches it.
+# Rows are grouped by the part of the program they break. A fault that the
+# tests once missed stays here, marked so, with the test that now catches it.
 # ---------------------------------------------------------------------------
 names=() files=() texts=() changes=() tests=()
 fault() {
@@ -469,7 +470,7 @@ fault "lbcv-records: a closed standard output opened for writing, so a lost outp
   lbcv_records/main.cpp \
   'OpenClosedStandardDescriptors(lbcv::ClosedStream::kFailing);' \
   'OpenClosedStandardDescriptors(lbcv::ClosedStream::kEmpty);' \
-  '^e2e\.test_records_endings$'
+  '^e2e\.test_records_(endings|make)$'
 fault "tape-get: run with no signal row, so a signal kills it with a part record out" \
   lbcv_records/tape_arguments.cpp \
   $'      RunTapeGet,\n      &kRecordsSignals};' \
@@ -676,6 +677,10 @@ if ((${#problems[@]} > 0)); then
   printf '  %s\n' "${problems[@]}"
   exit 1
 fi
-echo "== mutate: every one of ${#rows[@]} planted faults is caught by its named tests"
+if $find; then
+  echo "== mutate: each of ${#rows[@]} planted faults makes some test fail"
+else
+  echo "== mutate: every one of ${#rows[@]} planted faults is caught by its named tests"
+fi
 exit
 }
