@@ -13,11 +13,21 @@ namespace lbcv::cli {
 
 namespace {
 
-constexpr std::string_view kCommandNames = "check, show, csv, make, tape, tape-list or tape-get";
 // getopt_long's answer for the long options that every command has.
 constexpr int kHelp = 1;
 constexpr int kVersion = 2;
 constexpr int kFirstLong = 256;
+
+// The table's commands as a message names them: "check, show, ... or tape-get".
+std::string CommandNames() {
+  const std::span<const CommandRow> rows = Commands();
+  std::string names;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) names += i + 1 == rows.size() ? " or " : ", ";
+    names += rows[i].name;
+  }
+  return names;
+}
 
 // The option a getopt_long answer stands for, as the operator wrote it:
 // "--name" when the word was a long option, else "-x".
@@ -47,7 +57,7 @@ std::vector<std::string> Matches(const std::vector<option>& longOptions, std::st
 }  // namespace
 
 void ParseCommandLine(std::span<const std::string_view> args, ParsedCommand& parsed) {
-  if (args.empty()) throw UsageError("missing command: " + std::string(kCommandNames));
+  if (args.empty()) throw UsageError("missing command: " + CommandNames());
   if (args[0] == "--help") {
     parsed.help = true;
     return;
@@ -58,8 +68,7 @@ void ParseCommandLine(std::span<const std::string_view> args, ParsedCommand& par
   }
   const CommandRow* command = FindCommand(args[0]);
   if (command == nullptr) {
-    throw UsageError("unknown command '" + std::string(args[0]) + "': use " +
-                     std::string(kCommandNames));
+    throw UsageError("unknown command '" + std::string(args[0]) + "': use " + CommandNames());
   }
   parsed.command = command;
 

@@ -4,8 +4,10 @@
 #include "lbcv_records/tape_arguments.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/grouped_number.h"
 #include "lbcv_records/option_number.h"
@@ -43,26 +45,31 @@ void StoreBlockSize(CommandOptions& options, const std::string& value) {
   options.tape.blockSize = BlockNumber("--block-size", value);
 }
 
-void StoreLabels(CommandOptions& options, const std::string& value) {
-  if (value == "ibm") {
-    options.tape.labels = tape::LabelChoice::kIbm;
-  } else if (value == "ansi") {
-    options.tape.labels = tape::LabelChoice::kAnsi;
-  } else if (value == "none") {
-    options.tape.labels = tape::LabelChoice::kNone;
-  } else {
-    throw UsageError("--labels wants ibm, ansi or none, not '" + value + "'");
+// The value of a word option: one of `choices`, each a word and what it stands for.
+template <typename Value>
+Value Choice(std::string_view option, const std::string& value,
+             std::initializer_list<std::pair<std::string_view, Value>> choices) {
+  std::string words;
+  std::size_t i = 0;
+  for (const auto& [word, meaning] : choices) {
+    if (word == value) return meaning;
+    if (i > 0) words += i + 1 == choices.size() ? " or " : ", ";
+    words += word;
+    ++i;
   }
+  throw UsageError(std::string(option) + " wants " + words + ", not '" + value + "'");
+}
+
+void StoreLabels(CommandOptions& options, const std::string& value) {
+  options.tape.labels = Choice<tape::LabelChoice>("--labels", value,
+                                                  {{"ibm", tape::LabelChoice::kIbm},
+                                                   {"ansi", tape::LabelChoice::kAnsi},
+                                                   {"none", tape::LabelChoice::kNone}});
 }
 
 void StoreCode(CommandOptions& options, const std::string& value) {
-  if (value == "ebcdic") {
-    options.tape.code = tape::DataCode::kEbcdic;
-  } else if (value == "ascii") {
-    options.tape.code = tape::DataCode::kAscii;
-  } else {
-    throw UsageError("--code wants ebcdic or ascii, not '" + value + "'");
-  }
+  options.tape.code = Choice<tape::DataCode>(
+      "--code", value, {{"ebcdic", tape::DataCode::kEbcdic}, {"ascii", tape::DataCode::kAscii}});
 }
 
 void StoreVolume(CommandOptions& options, const std::string& value) {
@@ -114,15 +121,10 @@ void StoreExpires(CommandOptions& options, const std::string& value) {
 }
 
 void StoreCompress(CommandOptions& options, const std::string& value) {
-  if (value == "zlib") {
-    options.tape.compress = tape::Compression::kZlib;
-  } else if (value == "bzip2") {
-    options.tape.compress = tape::Compression::kBzip2;
-  } else if (value == "none") {
-    options.tape.compress = tape::Compression::kNone;
-  } else {
-    throw UsageError("--compress wants zlib, bzip2 or none, not '" + value + "'");
-  }
+  options.tape.compress = Choice<tape::Compression>("--compress", value,
+                                                    {{"zlib", tape::Compression::kZlib},
+                                                     {"bzip2", tape::Compression::kBzip2},
+                                                     {"none", tape::Compression::kNone}});
 }
 
 void StoreChunkSize(CommandOptions& options, const std::string& value) {
