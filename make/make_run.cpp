@@ -331,12 +331,12 @@ FileDescriptor MakeRun::CopyToTemporaryFile(int from) {
   FileDescriptor copy(system_, descriptor);
   const auto block = std::make_unique<char[]>(kCopyBlock);
   while (true) {
-    if (PendingSignal() != 0) throw SignalEnding{PendingSignal()};
+    ThrowIfEndingSignal();
     ShowProgress();
     const ssize_t got = system_.Read(from, block.get(), kCopyBlock);
     if (got == 0) break;
     if (got < 0) {
-      if (PendingSignal() != 0) throw SignalEnding{PendingSignal()};
+      ThrowIfEndingSignal();
       throw Problem{kStatusInputOutput,
                     inputName_ + ": read error: " + std::strerror(static_cast<int>(-got))};
     }

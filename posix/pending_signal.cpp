@@ -12,6 +12,8 @@
 #include <csignal>
 #include <cstdint>
 
+#include "console/ending.h"
+
 namespace lbcv {
 
 namespace {
@@ -68,6 +70,12 @@ int NoticeEndingSignal() {
   int none = 0;
   noticedCount.compare_exchange_strong(none, endingSignals.load());
   return signalNumber;
+}
+
+void ThrowIfEndingSignal() {
+  if (const int signalNumber = NoticeEndingSignal(); signalNumber != 0) {
+    throw SignalEnding{signalNumber};
+  }
 }
 
 bool FurtherEndingSignal() {

@@ -20,6 +20,9 @@ bool HangupArrived();
 int NoticeEndingSignal();
 // True when an ending signal came after the first notice (any one, before it).
 bool FurtherEndingSignal();
+// Between two steps of a run (a block read, a block written): a pending
+// ending signal, noticed, ends the run as a SignalEnding.
+void ThrowIfEndingSignal();
 
 // The waits of the ending: after the first notice, the flush of the output and
 // the key wait after "*Break*" wait on, beside the signal pipe, until a further

@@ -86,9 +86,7 @@ void RecordReader::Fill(std::size_t count) {
   while (end_ < count && !atEnd_) {
     // Between two blocks: an ending signal ends the reading, which the
     // command ends by.
-    if (const int signalNumber = PendingSignal(); signalNumber != 0) {
-      throw SignalEnding{signalNumber};
-    }
+    ThrowIfEndingSignal();
     const ssize_t got = system_.Read(file_.Get(), buffer_.data() + end_, buffer_.size() - end_);
     if (got < 0) throw ReadError(ErrorText(got));
     if (got == 0) {

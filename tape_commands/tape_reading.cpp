@@ -30,23 +30,6 @@ namespace {
 
 using command_io::kProgram;
 
-// Between two blocks: an ending signal ends the walk.
-void ThrowOnEndingSignal() {
-  if (const int signalNumber = PendingSignal(); signalNumber != 0) throw SignalEnding{signalNumber};
-}
-
-std::string CompressionName(Compression compression) {
-  switch (compression) {
-    case Compression::kZlib:
-      return "zlib";
-    case Compression::kBzip2:
-      return "bzip2";
-    case Compression::kNone:
-      break;
-  }
-  return "none";
-}
-
 // The volume's part of the sheet, as far as the image has been read.
 void FillVolume(SheetVolume& sheet, const VolumeInfo& volume, const std::string& image) {
   sheet.standard = volume.standard;
@@ -125,7 +108,7 @@ Ending RunTapeList(const std::string& image, SystemCalls& system, std::ostream& 
           Sha256 digest;
           while (const std::optional<DataSetInfo> info =
                      walk.NextDataSet([&](std::string_view block) {
-                       ThrowOnEndingSignal();
+                       ThrowIfEndingSignal();
                        digest.Update(block);
                      })) {
             sheet.dataSets.push_back(SheetRow(*info, format.page.name, digest.HexDigest()));
@@ -169,7 +152,7 @@ Ending RunTapeGet(const std::string& image, std::int64_t number, const std::stri
   std::optional<command_io::ReplacedOutput> named;
   int writeError = 0;
   const auto write = [&](std::string_view block) {
-    ThrowOnEndingSignal();
+    ThrowIfEndingSignal();
     writeError = command_io::WriteAll(system, named->Descriptor(), block);
   };
   try {
@@ -194,7 +177,7 @@ Ending RunTapeGet(const std::string& image, std::int64_t number, const std::stri
     if (writeError != 0) {
       return fail(kStatusInputOutput, outputName + ": write error: " + std::strerror(writeError));
     }
-    ThrowOnEndingSignal();
+    ThrowIfEndingSignal();
     named->Finish();
   } catch (const command_io::OutputProblem& problem) {
     return fail(problem.status, problem.text);

@@ -146,10 +146,10 @@ Ending TapeRun::Run() {
 
 void TapeRun::Write() {
   standard_ = options_.labels == LabelChoice::kAnsi ? LabelStandard::kAnsi : LabelStandard::kIbm;
-  if (IsHetName(options_.output) &&
-      !CompressionAvailable(options_.compress.value_or(Compression::kZlib))) {
+  const Compression compression = options_.compress.value_or(Compression::kZlib);
+  if (IsHetName(options_.output) && !CompressionAvailable(compression)) {
     throw Problem{kStatusUsage, options_.output + ": this build of lbcv-records has no " +
-                                    (options_.compress == Compression::kBzip2 ? "bzip2" : "zlib") +
+                                    CompressionName(compression) +
                                     ": give --compress with another method"};
   }
   labelled_ = options_.labels != LabelChoice::kNone;
@@ -168,7 +168,7 @@ void TapeRun::Write() {
   output_->WriteTapeMark();
   output_->Finish();
   output_.reset();
-  if (PendingSignal() != 0) throw SignalEnding{PendingSignal()};
+  ThrowIfEndingSignal();
   image_->Finish();
   // The sheet describes the volume that is there: it follows the image.
   if (sheetFile_) {
@@ -217,10 +217,7 @@ void TapeRun::StartSheet() {
     sheet_.imageFormat = "tape drive";
   } else if (IsHetName(options_.output)) {
     sheet_.imageFormat = "HET";
-    const Compression compression = options_.compress.value_or(Compression::kZlib);
-    sheet_.compression = compression == Compression::kZlib    ? "zlib"
-                         : compression == Compression::kBzip2 ? "bzip2"
-                                                              : "none";
+    sheet_.compression = CompressionName(options_.compress.value_or(Compression::kZlib));
   } else {
     sheet_.imageFormat = "AWSTAPE";
     sheet_.compression = "none";
@@ -294,7 +291,7 @@ void TapeRun::EndBlock() {
   output_->WriteBlock(std::string_view(block_.data(), filled_));
   filled_ = 0;
   ++blocks_;
-  if (PendingSignal() != 0) throw SignalEnding{PendingSignal()};
+  ThrowIfEndingSignal();
 }
 
 void TapeRun::WriteDataSet(std::size_t index) {

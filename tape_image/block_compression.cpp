@@ -96,6 +96,18 @@ std::uint8_t CompressionFlags(Compression compression) {
   return 0;
 }
 
+std::string CompressionName(Compression compression) {
+  switch (compression) {
+    case Compression::kZlib:
+      return "zlib";
+    case Compression::kBzip2:
+      return "bzip2";
+    case Compression::kNone:
+      break;
+  }
+  return "none";
+}
+
 struct BlockCompressor::State {
 #ifdef LBCV_HAVE_ZLIB
   z_stream zlib{};

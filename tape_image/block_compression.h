@@ -19,6 +19,9 @@ bool CompressionAvailable(Compression compression);
 // The chunk flag bits of `compression`.
 std::uint8_t CompressionFlags(Compression compression);
 
+// Its name as the options and the sheet give it: "zlib", "bzip2", "none".
+std::string CompressionName(Compression compression);
+
 // Compresses block after block, keeping its library's state from one to the
 // next: a volume of small blocks is not a volume of allocations. One thread
 // at a time.
