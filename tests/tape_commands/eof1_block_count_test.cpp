@@ -2,10 +2,7 @@
 // be the number of blocks the data set holds, neither more nor fewer, under
 // IBM's labels (EBCDIC) and ANSI's (ASCII).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -14,30 +11,17 @@
 #include "tape_commands/tape_reading.h"
 #include "tape_commands/tape_run.h"
 #include "tests/records/record_builder.h"
+#include "tests/support/scratch_directory.h"
 
 namespace lbcv::tape {
 namespace {
 
-namespace fs = std::filesystem;
-
 class Eof1BlockCountTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("lbcv-eof1-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
+  std::string PathOf(const std::string& name) const { return scratch_.File(name); }
+  static std::string Read(const std::string& path) { return test_support::ReadWholeFile(path); }
   static void Write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    test_support::WriteWholeFile(path, bytes);
   }
   // An image of one data set of 7 records in blocks of 2: 4 blocks.
   std::string MakeImage(LabelChoice labels) {
@@ -55,7 +39,7 @@ class Eof1BlockCountTest : public ::testing::Test {
     return options.output;
   }
 
-  fs::path folder_;
+  test_support::ScratchDirectory scratch_;
 };
 
 // A label's text in the image's code: ASCII for ANSI; for IBM, EBCDIC, of

@@ -3,10 +3,8 @@
 // but for what only the sending side knows (the serial being the default,
 // the names in full), for every kind of volume tape makes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "tape_commands/tape_run.h"
 #include "tests/records/record_builder.h"
 #include "tests/support/faulty_system.h"
+#include "tests/support/scratch_directory.h"
 
 namespace lbcv::tape {
 namespace {
@@ -24,26 +23,13 @@ namespace fs = std::filesystem;
 
 class TapeSheetTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("lbcv-tape-sheet-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   std::string Put(const std::string& name, const std::string& bytes) {
-    const fs::path path = folder_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    return scratch_.Write(name, bytes);
   }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
+  static std::string Read(const std::string& path) { return test_support::ReadWholeFile(path); }
 
-  fs::path folder_;
+  test_support::ScratchDirectory scratch_;
+  const fs::path folder_{scratch_.Path()};
 };
 
 // The lines of a sheet without those that only one end can know.
