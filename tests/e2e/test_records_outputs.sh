@@ -114,9 +114,17 @@ for command in make tape tape-get; do
   mkfifo fifo
   cat fifo >got.out &
   reader=$!
-  run "$command" fifo 2>err.txt || fail "$(row FIFO): status $?: $(cat err.txt)"
-  # A FIFO replaced by a file leaves its reader waiting for a writer.
-  [ -p fifo ] || { fail "$(row FIFO): the FIFO replaced"; kill "$reader"; }
+  # A run that failed before it opened the FIFO, or replaced it by a file,
+  # leaves the reader waiting for a writer: it is ended rather than waited for.
+  status=0
+  run "$command" fifo 2>err.txt || status=$?
+  if [ "$status" != 0 ]; then
+    fail "$(row FIFO): status $status: $(cat err.txt)"
+    kill "$reader"
+  elif [ ! -p fifo ]; then
+    fail "$(row FIFO): the FIFO replaced"
+    kill "$reader"
+  fi
   wait "$reader"
   reader=
   cmp -s got.out "$want" || fail "$(row FIFO): the reader got other bytes"
